@@ -491,7 +491,7 @@ void Form3::MouseWheel(int, int Rotation, int, int)
 
 void Form3::XPButton1_Click()
 {
-    const QString key = conv::trimBlanks(Text1(8)).toUpper();
+    const QString key = material::trimCode(Text1(8)).toUpper();
     if (key.isEmpty())
         return;
     FlexGrid* grid = MSFlexGrid1;

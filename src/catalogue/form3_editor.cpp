@@ -317,7 +317,7 @@ void Form3::Command7_Click()
 {
     if (conv::trimBlanks(Text1(0)).isEmpty())
         return;
-    if (material::hasInvisibleCharacter(conv::trimBlanks(Text1(1)))) {
+    if (material::hasInvisibleCharacter(material::trimCode(Text1(1)))) {
         msgbox::MsgBox("Το υλικό δεν αποθηκεύτηκε: " + material::invisibleCharacterReason() + ".",
                        msgbox::Exclamation);
         return;
@@ -362,7 +362,7 @@ bool Form3::storeMaterial(bool adding)
             }
         }
         rs.setField("Perigrafi", conv::trimBlanks(Text1(0)));
-        rs.setField("kodikos", conv::trimBlanks(Text1(1)));
+        rs.setField("kodikos", material::trimCode(Text1(1)));
         rs.setField("kodikos2", conv::trimBlanks(Text1(2)));
         // A box that does not hold a number, or still shows the stored figure, leaves its
         // field as it is.

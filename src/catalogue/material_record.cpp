@@ -2,7 +2,6 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/language.h"
-#include "platform/convert.h"
 #include "platform/database.h"
 
 #include <algorithm>
@@ -60,6 +59,27 @@ QStringList currencyList()
     return symbols;
 }
 
+namespace {
+
+// Every space separator is in the Basic Multilingual Plane, so one UTF-16 unit tells it.
+bool isBlank(QChar c)
+{
+    return c.category() == QChar::Separator_Space;
+}
+
+} // namespace
+
+QString trimCode(const QString& code)
+{
+    qsizetype start = 0;
+    qsizetype end = code.size();
+    while (start < end && isBlank(code[start]))
+        ++start;
+    while (end > start && isBlank(code[end - 1]))
+        --end;
+    return start == 0 && end == code.size() ? code : code.mid(start, end - start);
+}
+
 bool hasInvisibleCharacter(const QString& code)
 {
     const QList<uint> characters = code.toUcs4();
@@ -80,7 +100,7 @@ void openByCode(db::Recordset& rs, db::Connection& connection, const QString& co
         "select * from protesyles where rowid in (select ID from folded_protesyles_kodikos where folded=?)");
     static const QString byScan = QStringLiteral("select * from protesyles where fold_case(kodikos)=?");
     rs.Open(connection.hasFoldedTable(db::kMaterialCodes) ? viaFoldedCodes : byScan, connection,
-            {db::foldCase(conv::trimBlanks(code))});
+            {db::foldCase(trimCode(code))});
 }
 
 void openById(db::Recordset& rs, db::Connection& connection, long id)

@@ -61,6 +61,12 @@ std::optional<double> storedNumber(const QVariant& value);
 // A single-precision figure as stored; none also beyond the single range.
 std::optional<float> storedSingle(const QVariant& value);
 
+// A code as it enters: without blanks of any kind at either end (U+0020, the no-break space
+// U+00A0 and the other space separators), which a copy from a web page or a document
+// brings along and no one sees. TABs and line breaks are no blanks: a code holding one is
+// refused (hasInvisibleCharacter). Every road where a code enters trims it so.
+QString trimCode(const QString& code);
+
 // Whether a code holds a control or format character (a TAB, a line break, U+200B, U+FEFF):
 // such a code can be neither seen nor typed, so it could never be found again, and no road
 // stores one.
@@ -68,7 +74,7 @@ bool hasInvisibleCharacter(const QString& code);
 // Why such a code is refused, for the reports of the windows that refuse it.
 QString invisibleCharacterReason();
 
-// Opens rs on the materials whose code equals a code (trimmed) without regard to letter case,
+// Opens rs on the materials whose code equals a code (trimCode) without regard to letter case,
 // through the file's folded codes, or by a scan where the file has none. Throws
 // db::DatabaseError when the look-up cannot run.
 void openByCode(db::Recordset& rs, db::Connection& connection, const QString& code);

@@ -300,7 +300,7 @@ void Form1::analyseLine(const QString& line, int number)
         skipped_.push_back({number, "το είδος δεν είναι ακέραιος αριθμός έως δύο ψηφίων"});
         return;
     }
-    const QString code = conv::trimBlanks(conv::mid(line, kCodeAt, kCodeWidth));
+    const QString code = material::trimCode(conv::mid(line, kCodeAt, kCodeWidth));
     if (material::hasInvisibleCharacter(code)) {
         skipped_.push_back({number, material::invisibleCharacterReason()});
         return;

@@ -74,11 +74,33 @@ void setBoxColors(QWidget* widget, std::uint32_t text, std::optional<std::uint32
     widget->setPalette(palette);
 }
 
-// Reads clipboard text cell by cell as a spreadsheet writes it. Linear in the text: each
-// character is looked at a bounded number of times.
+// The number a quantity cell holds ("-0" as 0); none for an empty cell or one that holds no
+// number, and then, where the cell holds text and no fault is set yet, fault says why.
+std::optional<float> quantityIn(const QString& text, QString& fault)
+{
+    if (const std::optional<float> quantity = conv::parseSingle(text))
+        return *quantity == 0 ? 0.0f : *quantity;
+    if (fault.isEmpty() && !conv::trimBlanks(text).isEmpty())
+        fault = conv::exceedsSingle(text) ? QStringLiteral("η ποσότητα είναι πολύ μεγάλη")
+                                          : QStringLiteral("η ποσότητα δεν είναι αριθμός");
+    return std::nullopt;
+}
+
+// Reads clipboard text cell by cell as spreadsheets write it. Cells end at TAB, rows at LF
+// with a CR just before it dropped: a text whose rows end in CR LF reads so, and a stray CR LF
+// in a text of LF rows (one cell of Gnumeric's) ends a row there without joining the rest of
+// the text into one row. Linear in the text.
+//
+// Spreadsheets quote only a cell that holds a line break (Excel), never one that merely
+// begins with a quote (a ditto mark, a description that starts with a quoted name). So a
+// cell is read as quoted only where it is well formed: it begins with a quote, every quote
+// inside is doubled, its closing quote is followed at once by a TAB, a row end or the text's
+// end, and it holds no TAB and no CR LF. Without those last two, a stray quote could close at
+// another stray quote rows later (a ditto mark further down the same column) and take in the
+// cells between. Any other cell stands exactly as written, quotes included.
 class SpreadsheetReader {
 public:
-    explicit SpreadsheetReader(const QString& text) : text_(text), crLfRows_(text.contains(u"\r\n")) {}
+    explicit SpreadsheetReader(const QString& text) : text_(text) {}
 
     QVector<QStringList> rows()
     {
@@ -102,57 +124,64 @@ public:
 private:
     enum class Ending { Tab, Row, Text };
 
-    // A quoted part, then what follows it up to the cell's end as it stands.
     Ending readCell(QString& cell)
     {
-        if (quotesClose_ && text_.at(at_) == u'"')
+        if (text_.at(at_) == u'"')
             readQuoted(cell);
         return readPlain(cell);
     }
 
-    // The quoted part of a cell from its opening quote: doubled quotes are one quote. Where no
-    // closing quote follows, nothing is read; then no later quote closes either, so every later
-    // cell is read as it stands.
+    bool isCrLf(qsizetype i) const
+    {
+        return text_.at(i) == u'\r' && i + 1 < text_.size() && text_.at(i + 1) == u'\n';
+    }
+
+    // Whether a cell may end before position i: at a TAB, a row end or the text's end.
+    bool endsCell(qsizetype i) const
+    {
+        return i == text_.size() || text_.at(i) == u'\t' || text_.at(i) == u'\n' || isCrLf(i);
+    }
+
+    // A well-formed quoted cell from its opening quote at at_, without its quotes and with
+    // doubled quotes as one; at_ then stands after its closing quote. Any other cell leaves
+    // at_ and the cell as they are.
     void readQuoted(QString& cell)
     {
+        QString content;
         qsizetype from = at_ + 1;
-        for (;;) {
-            const qsizetype quote = text_.indexOf(u'"', from);
-            if (quote < 0) {
-                quotesClose_ = false;
-                cell.clear();
+        for (qsizetype i = from; i < text_.size(); ++i) {
+            const QChar c = text_.at(i);
+            if (c == u'\t' || isCrLf(i))
                 return;
-            }
-            cell += QStringView(text_).mid(from, quote - from);
-            if (quote + 1 < text_.size() && text_.at(quote + 1) == u'"') {
-                cell += u'"';
-                from = quote + 2;
+            if (c != u'"')
+                continue;
+            content += QStringView(text_).mid(from, i - from);
+            if (i + 1 < text_.size() && text_.at(i + 1) == u'"') {
+                content += u'"';
+                from = ++i + 1;
                 continue;
             }
-            at_ = quote + 1;
+            if (!endsCell(i + 1))
+                return;
+            cell = std::move(content);
+            at_ = i + 1;
             return;
         }
     }
 
-    // Characters as they stand up to the next TAB or row end, which is passed over.
+    // Characters as they stand up to the next TAB or LF, which is passed over; a CR just
+    // before the LF belongs to the row end.
     Ending readPlain(QString& cell)
     {
         const qsizetype start = at_;
         for (qsizetype i = at_; i < text_.size(); ++i) {
             const QChar c = text_.at(i);
-            if (c == u'\t') {
-                cell += QStringView(text_).mid(start, i - start);
-                at_ = i + 1;
-                return Ending::Tab;
-            }
-            if (c != u'\n')
+            if (c != u'\t' && c != u'\n')
                 continue;
-            const bool afterCr = i > start && text_.at(i - 1) == u'\r';
-            if (crLfRows_ && !afterCr)
-                continue;
-            cell += QStringView(text_).mid(start, i - start - (crLfRows_ ? 1 : 0));
+            const bool crLf = c == u'\n' && i > start && text_.at(i - 1) == u'\r';
+            cell += QStringView(text_).mid(start, i - start - (crLf ? 1 : 0));
             at_ = i + 1;
-            return Ending::Row;
+            return c == u'\t' ? Ending::Tab : Ending::Row;
         }
         cell += QStringView(text_).mid(start);
         at_ = text_.size();
@@ -161,8 +190,6 @@ private:
 
     const QString& text_;
     qsizetype at_ = 0;
-    const bool crLfRows_;   // rows end at CR LF; in a text without one, at LF
-    bool quotesClose_ = true;
 };
 
 } // namespace
@@ -411,25 +438,28 @@ int Form5::descriptionColumn() const
     return Combo1[DescriptionColumn]->currentIndex() - 1;
 }
 
+// The second quantity column is a fallback only where it is a column of its own: the code,
+// second code or description column holds no quantity (its default, A, is often the code or
+// a line number).
+bool Form5::secondQuantityFallsBack() const
+{
+    const int second = Combo1[SecondQuantityColumn]->currentIndex();
+    return second != Combo1[CodeColumn]->currentIndex() && second != Combo1[SecondCodeColumn]->currentIndex()
+        && second != descriptionColumn();
+}
+
 Form5::InvoiceRow Form5::readRow(int r) const
 {
     InvoiceRow row;
-    row.code = conv::trimBlanks(cellText(r, Combo1[CodeColumn]->currentIndex()));
+    row.code = material::trimCode(cellText(r, Combo1[CodeColumn]->currentIndex()));
     if (row.code.isEmpty())
-        row.code = conv::trimBlanks(cellText(r, Combo1[SecondCodeColumn]->currentIndex()));
+        row.code = material::trimCode(cellText(r, Combo1[SecondCodeColumn]->currentIndex()));
 
-    // A quantity that is no number, or too large a number, counts 0, and 0 falls back to the
-    // second quantity column.
-    for (const int chooser : {QuantityColumn, SecondQuantityColumn}) {
-        const QString text = cellText(r, Combo1[std::size_t(chooser)]->currentIndex());
-        const std::optional<float> quantity = conv::parseSingle(text);
-        row.quantity = quantity.value_or(0);
-        if (!quantity && row.quantityFault.isEmpty() && !conv::trimBlanks(text).isEmpty())
-            row.quantityFault = conv::exceedsSingle(text) ? QStringLiteral("η ποσότητα είναι πολύ μεγάλη")
-                                                          : QStringLiteral("η ποσότητα δεν είναι αριθμός");
-        if (row.quantity != 0)
-            break;
-    }
+    // The number in the quantity cell, 0 included, is the quantity; only a cell that is empty
+    // or holds no number falls back to the second quantity column.
+    row.quantity = quantityIn(cellText(r, Combo1[QuantityColumn]->currentIndex()), row.quantityFault);
+    if (!row.quantity && secondQuantityFallsBack())
+        row.quantity = quantityIn(cellText(r, Combo1[SecondQuantityColumn]->currentIndex()), row.quantityFault);
 
     if (descriptionColumn() >= 0)
         row.description = conv::trimBlanks(cellText(r, descriptionColumn()));
@@ -473,12 +503,20 @@ std::optional<Form5::UpdateCounts> Form5::applyInvoice(QString& error)
                 skipped_.push_back({r, row.code, material::invisibleCharacterReason()});
                 continue;
             }
-            if (row.quantity <= 0) {
+            if (!row.quantity) {
                 if (!row.quantityFault.isEmpty())
                     skipped_.push_back({r, row.code, row.quantityFault});
                 continue;
             }
-            switch (ApplyStockChange(row.code, row.quantity, row.description)) {
+            // A credit line: no action of the window takes it.
+            if (*row.quantity < 0) {
+                skipped_.push_back({r, row.code, "η ποσότητα είναι αρνητική (πιστωτική γραμμή)"});
+                continue;
+            }
+            // Adding or subtracting 0 changes nothing; a counted 0 replaces the stock.
+            if (*row.quantity == 0 && ActionMode != Replace)
+                continue;
+            switch (ApplyStockChange(row.code, *row.quantity, row.description)) {
             case Change::Applied:
                 ++counts.updated;
                 break;
@@ -544,11 +582,11 @@ void Form5::addNewMaterial(const InvoiceRow& row)
 {
     const auto [at, added] = newIndex_.try_emplace(db::foldCase(row.code), newMaterials_.size());
     if (added) {
-        newMaterials_.push_back({row.code, row.quantity, row.description});
+        newMaterials_.push_back({row.code, *row.quantity, row.description});
         return;
     }
     NewMaterial& same = newMaterials_[at->second];
-    same.quantity += row.quantity;
+    same.quantity += *row.quantity;
     if (same.description.isEmpty())
         same.description = row.description;
 }

@@ -68,9 +68,11 @@ public:
     // The widest row a spreadsheet holds; a paste with a wider row is refused.
     static constexpr int kSpreadsheetColumns = 16384;
 
-    // Clipboard text as a spreadsheet writes it: cells end at TAB, rows at CR LF (or at LF in a
-    // text without CR LF); a cell that begins with a quote holds TAB, CR, LF and
-    // doubled quotes up to its closing quote. A row end after the last row adds no empty row.
+    // Clipboard text as spreadsheets write it: cells end at TAB, rows at LF or CR LF. A cell is
+    // quoted only where it is well formed (a quote first, every quote inside doubled, the closing
+    // quote followed at once by a TAB, a row end or the text's end, and no TAB or CR LF inside);
+    // any other cell stands as written, quotes included. A row end after the last row adds no
+    // empty row.
     static QVector<QStringList> spreadsheetRows(const QString& text);
     // A line of List1: code padded to 21, quantity "00000.00", a blank, description padded to 50.
     static QString newCodeLine(const QString& code, float quantity, const QString& description);
@@ -88,9 +90,9 @@ private:
     // One invoice row as the choosers read it.
     struct InvoiceRow {
         QString code;
-        float quantity = 0;
+        std::optional<float> quantity;   // none where no quantity cell holds a number
         QString description;
-        QString quantityFault;   // why a quantity cell with text gave no quantity; empty if none did
+        QString quantityFault;   // where there is no quantity: why a quantity cell with text gave none
     };
     // A code the catalogue lacks, kept beside its line of List1 for the insert.
     struct NewMaterial {
@@ -117,6 +119,7 @@ private:
     void AutoSizeColumns();
     QString cellText(int row, int col) const;
     InvoiceRow readRow(int row) const;
+    bool secondQuantityFallsBack() const;
     int descriptionColumn() const;   // -1 without a description column
 
     // The whole invoice in one transaction; nullopt when the database refused it.

@@ -78,18 +78,36 @@ TEST(MaterialRecord, CodesWithControlOrFormatCharactersAreRefused)
         EXPECT_EQ(material::hasInvisibleCharacter(code), refused) << code.toStdString();
 }
 
+// Blanks of every kind go from both ends; what is inside, and what is no blank, stays.
+TEST(MaterialRecord, ACodeIsTrimmedOfEveryKindOfBlank)
+{
+    const QChar nbsp(0x00A0), narrow(0x202F), ideographic(0x3000), em(0x2003);
+    const std::pair<QString, QString> cases[] = {
+        {QString("NB-01") + nbsp, "NB-01"},
+        {QString(nbsp) + " NB-01 " + narrow + ideographic, "NB-01"},
+        {QString(em) + QChar(0x1680) + "Προφίλ Δ" + QChar(0x205F), "Προφίλ Δ"},
+        {QString("A") + nbsp + "B", QString("A") + nbsp + "B"},
+        {"\tAB\n", "\tAB\n"},   // a TAB or line break is no blank
+        {QString(QChar(0x200B)) + "AB", QString(QChar(0x200B)) + "AB"},   // nor a zero-width space
+        {QString(3, nbsp), ""}, {"", ""},
+    };
+    for (const auto& [code, trimmed] : cases)
+        EXPECT_EQ(material::trimCode(code), trimmed) << code.toStdString();
+}
+
 // The code is trimmed and bound: an apostrophe or a text that reads as SQL is only a code.
 TEST(MaterialRecord, LookUpByCodeFindsOnlyThatCode)
 {
     DataFolder folder;
     DataFolder::exec(gConnStock, "insert into protesyles (ID, kodikos) values (7, 'o''brien 7'), (8, 'x')");
-    const std::pair<const char*, int> cases[] = {
+    const std::pair<QString, int> cases[] = {
         {"  O'BRIEN 7 ", 7}, {"O'BRIEN", 0}, {"x' or ''='", 0}, {"X", 8}, {"", 0},
+        {QString("X") + QChar(0x00A0), 8},
     };
     for (const auto& [code, id] : cases) {
         db::Recordset rs;
         material::openByCode(rs, gConnStock, code);
-        EXPECT_EQ(rs.Eof() ? 0 : rs.field("ID").toInt(), id) << code;
+        EXPECT_EQ(rs.Eof() ? 0 : rs.field("ID").toInt(), id) << code.toStdString();
     }
 }
 

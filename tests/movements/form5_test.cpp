@@ -23,7 +23,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRadioButton>
+#include <array>
 #include <gtest/gtest.h>
+#include <vector>
 
 using testenv::DataFolder;
 
@@ -126,17 +128,27 @@ TEST_F(InvoiceWindow, ClipboardTextIsReadAsASpreadsheetWritesIt)
     const Case cases[] = {
         {"a quoted line break keeps the row whole", "AL-4501\t\"Προφίλ\nνέο\"\t4\r\nB2\t1\r\n",
          {{"AL-4501", "Προφίλ\nνέο", "4"}, {"B2", "1"}}},
-        {"quoted TAB, CR LF and doubled quotes", "\"a\tb\"\t\"c\r\nd\"\t\"say \"\"hi\"\"\"\r\n",
-         {{"a\tb", "c\r\nd", "say \"hi\""}}},
         {"LF rows with a quoted LF", "X1\t\"one\ntwo\"\nX2\t2\n", {{"X1", "one\ntwo"}, {"X2", "2"}}},
-        {"a bare LF in CR LF rows stays in its cell", "A\tb\nc\r\nB\t2", {{"A", "b\nc"}, {"B", "2"}}},
-        {"a bare CR is a character", "A\rB\t1", {{"A\rB", "1"}}},
-        {"a quote inside a cell is a character", "12\" pipe\tx\"y\r\n", {{"12\" pipe", "x\"y"}}},
-        {"text after the closing quote joins the cell", "\"ab\"cd\te", {{"abcd", "e"}}},
-        {"an unclosed quote is a character", "\"AB\t1\r\nCD\t2", {{"\"AB", "1"}, {"CD", "2"}}},
-        {"doubled quotes close nothing", "\"A\"\"\t1", {{"\"A\"\"", "1"}}},
-        {"empty rows and a TAB at the end", "A\r\n\r\nB\t", {{"A"}, {""}, {"B", ""}}},
+        {"doubled quotes", "\"say \"\"hi\"\"\"\t\"12\"\" pipe\"\r\n", {{"say \"hi\"", "12\" pipe"}}},
         {"an empty quoted cell", "\"\"\t1", {{"", "1"}}},
+        // Cells that merely begin with a quote stand as written.
+        {"a ditto mark and a quoted word",
+         "Q-1\t1\t\"\nQ-2\t2\tκανονική\nQ-3\t3\t\"Alumil\" προφίλ\nQ-4\t4\tτελευταία\n",
+         {{"Q-1", "1", "\""}, {"Q-2", "2", "κανονική"}, {"Q-3", "3", "\"Alumil\" προφίλ"}, {"Q-4", "4", "τελευταία"}}},
+        {"ditto marks in two rows", "Q-1\t1\t\"\nQ-2\t2\t\"\n", {{"Q-1", "1", "\""}, {"Q-2", "2", "\""}}},
+        {"ditto marks in one row", "Q-1\t\"\t1\t\"\r\n", {{"Q-1", "\"", "1", "\""}}},
+        {"a quote within a cell", "12\" pipe\tx\"y\r\n", {{"12\" pipe", "x\"y"}}},
+        {"text after the closing quote", "\"ab\"cd\te", {{"\"ab\"cd", "e"}}},
+        {"an unclosed quote", "\"AB\t1\r\nCD\t2", {{"\"AB", "1"}, {"CD", "2"}}},
+        {"doubled quotes close nothing", "\"A\"\"\t1", {{"\"A\"\"", "1"}}},
+        {"a quote does not reach across a TAB or a CR LF", "\"a\tb\"\t\"c\r\nd\"\t1\r\n",
+         {{"\"a", "b\"", "\"c"}, {"d\"", "1"}}},
+        // Rows end at every LF outside quoted cells, a CR before it dropped.
+        {"a stray CR LF in LF rows ends only its row", "Q-1\t1\tένα\nQ-2\t2\tδύο\r\nτρία\nQ-3\t3\tx\n",
+         {{"Q-1", "1", "ένα"}, {"Q-2", "2", "δύο"}, {"τρία"}, {"Q-3", "3", "x"}}},
+        {"a bare LF in CR LF rows ends a row", "A\tb\nc\r\nB\t2", {{"A", "b"}, {"c"}, {"B", "2"}}},
+        {"a bare CR is a character", "A\rB\t1", {{"A\rB", "1"}}},
+        {"empty rows and a TAB at the end", "A\r\n\r\nB\t", {{"A"}, {""}, {"B", ""}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +168,70 @@ TEST_F(InvoiceWindow, AQuotedLineBreakKeepsTheQuantityWithItsCode)
     EXPECT_EQ(stockOf("AL-4501"), 14);
     EXPECT_EQ(stockOf("B-22"), 4);
     EXPECT_EQ(fieldOf("B-22", "Perigrafi").toString(), "Πρώτη γραμμή\nδεύτερη");
+}
+
+// Copies as spreadsheets and their users write them, each against Q-1 to Q-4 and NB-01 at
+// stock 10: the stock every code ends with, the counts shown, and the rows named as left out.
+TEST_F(InvoiceWindow, EveryRowMovesTheStockItsWriterMeant)
+{
+    using Stocks = std::vector<std::pair<const char*, double>>;
+    struct Case {
+        const char* name;
+        QString text;
+        std::array<int, 5> choices;   // code, quantity, description, second quantity, second code
+        Form5::Action action;
+        Stocks stocks;
+        int updated;
+        QStringList reported;   // rows named as left out
+    };
+    const std::array<int, 5> codeQuantityDescription {0, 1, 3, 0, 0};
+    const QChar nbsp(0x00A0);
+    const Case cases[] = {
+        {"a ditto mark and a quoted word begin cells",
+         "Q-1\t1\t\"\nQ-2\t2\tκανονική\nQ-3\t3\t\"Alumil\" προφίλ\nQ-4\t4\tτελευταία\n",
+         codeQuantityDescription, Form5::Add, {{"Q-1", 11}, {"Q-2", 12}, {"Q-3", 13}, {"Q-4", 14}}, 4, {}},
+        {"ditto marks in two rows", "Q-1\t1\t\"\r\nQ-2\t2\t\"\r\nQ-3\t3\tx\r\n", codeQuantityDescription,
+         Form5::Add, {{"Q-1", 11}, {"Q-2", 12}, {"Q-3", 13}}, 3, {}},
+        {"a CR LF inside a cell of LF rows", "Q-1\t1\tένα\nQ-2\t2\tδύο\r\nτρία\nQ-3\t3\tx\nQ-4\t4\ty\n",
+         codeQuantityDescription, Form5::Add, {{"Q-1", 11}, {"Q-2", 12}, {"Q-3", 13}, {"Q-4", 14}}, 4, {}},
+        {"a quoted line break in CR LF rows", "Q-1\t1\t\"ένα\nδύο\"\r\nQ-2\t2\tx\r\n", codeQuantityDescription,
+         Form5::Add, {{"Q-1", 11}, {"Q-2", 12}}, 2, {}},
+        {"blanks of every kind around codes",
+         QString("NB-01") + nbsp + "\t5\tx\n" + QChar(0x2007) + "Q-1" + QChar(0x202F) + "\t1\t\n" + nbsp + "Q-2 \t2\t\n",
+         codeQuantityDescription, Form5::Add, {{"NB-01", 15}, {"Q-1", 11}, {"Q-2", 12}}, 3, {}},
+        {"a counted 0 replaces the stock, with line numbers in A", "21\tQ-1\t0\n22\tQ-2\t5\n", {1, 2, 0, 0, 0},
+         Form5::Replace, {{"Q-1", 0}, {"Q-2", 5}}, 2, {}},
+        {"an added 0 adds nothing, with line numbers in A", "21\tQ-1\t0\n22\tQ-2\t5\n", {1, 2, 0, 0, 0},
+         Form5::Add, {{"Q-1", 10}, {"Q-2", 15}}, 1, {}},
+        {"a second quantity column of its own stands in for an empty cell or text",
+         "Q-1\t\tx\t4\nQ-2\tκείμενο\tx\t6\nQ-3\t0\tx\t7\n", {0, 1, 0, 3, 0}, Form5::Replace,
+         {{"Q-1", 4}, {"Q-2", 6}, {"Q-3", 0}}, 3, {}},
+        {"the description column is no second quantity column", "Q-1\t\t2024\n", {0, 1, 3, 2, 0}, Form5::Add,
+         {{"Q-1", 10}}, 0, {}},
+        {"a credit line is named", "Q-1\t-2\tπίστωση\nQ-2\t3\tx\n", codeQuantityDescription, Form5::Add,
+         {{"Q-1", 10}, {"Q-2", 13}}, 1, {"Γραμμή 1 (Q-1): η ποσότητα είναι αρνητική"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataFolder::exec(gConnStock, "delete from protesyles");
+        for (const char* code : {"Q-1", "Q-2", "Q-3", "Q-4", "NB-01"})
+            addMaterial(code, 10);
+        boxes.clear();
+        Form5* form = paste(c.text);
+        for (int i = 0; i < 5; ++i)
+            choose(form, i, c.choices[std::size_t(i)]);
+        form->Option1[std::size_t(c.action)]->setChecked(true);
+        form->XPButton3_Click();
+        for (const auto& [code, stock] : c.stocks)
+            EXPECT_DOUBLE_EQ(stockOf(code), stock) << code;
+        EXPECT_EQ(form->Label1[3]->text(), "Ενημερώθηκαν : " + QString::number(c.updated));
+        EXPECT_EQ(form->Label1[4]->text(), "Νέα : 0");
+        EXPECT_EQ(boxes.count(), c.reported.isEmpty() ? 0 : 1);
+        const QString report = boxes.count() > 0 ? boxes.last().text : QString();
+        for (const QString& row : c.reported)
+            EXPECT_TRUE(report.contains(row)) << row.toStdString();
+        delete form;
+    }
 }
 
 TEST_F(InvoiceWindow, ARowWiderThanASpreadsheetIsRefusedAndTheGridKept)
@@ -291,13 +367,13 @@ TEST_F(InvoiceWindow, RowsReadThroughTheChosenAndFallbackColumns)
     EXPECT_EQ(fieldOf("FIRST", "Perigrafi").toString(), "Νέα περιγραφή");
     EXPECT_DOUBLE_EQ(stockOf("SECOND"), 4);
     EXPECT_EQ(fieldOf("SECOND", "Perigrafi").toString(), "Παλιό");
-    EXPECT_DOUBLE_EQ(stockOf("ZERO"), 10);
-    EXPECT_DOUBLE_EQ(stockOf("NEGATIVE"), 10);     // -2 is no quantity even in replace mode
+    EXPECT_DOUBLE_EQ(stockOf("ZERO"), 0);          // a counted 0 replaces the stock
+    EXPECT_DOUBLE_EQ(stockOf("NEGATIVE"), 10);     // a credit line is left out, and named
     EXPECT_DOUBLE_EQ(stockOf("SHORTDESC"), 1);
     EXPECT_EQ(fieldOf("SHORTDESC", "Perigrafi").toString(), "Παλιό");
     EXPECT_DOUBLE_EQ(stockOf("AB"), 10);           // codes of two characters are no codes
     EXPECT_DOUBLE_EQ(stockOf("MISSINGCOLS"), 10);  // a row without quantity cells changes nothing
-    EXPECT_EQ(form->Label1[3]->text(), "Ενημερώθηκαν : 3");
+    EXPECT_EQ(form->Label1[3]->text(), "Ενημερώθηκαν : 4");
     EXPECT_EQ(form->List1->count(), 0);
     // Nothing new: the supplier controls are covered.
     EXPECT_FALSE(form->Frame2->isHidden());
@@ -305,7 +381,9 @@ TEST_F(InvoiceWindow, RowsReadThroughTheChosenAndFallbackColumns)
     EXPECT_FALSE(form->Frame3->isHidden());
     EXPECT_EQ(form->Frame3->pos(), form->Label1_14->pos());
     EXPECT_TRUE(form->XPButton4->isHidden());
-    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.last().text.contains("Γραμμή 4 (NEGATIVE): η ποσότητα είναι αρνητική"));
+    EXPECT_FALSE(boxes.last().text.contains("Γραμμή 3"));
 }
 
 TEST_F(InvoiceWindow, ChosenColumnsBeyondThePasteAreEmptyInEveryRow)
