@@ -413,8 +413,9 @@ TEST_F(JobExecute, AJobWithdrawnBeforeIsAskedAbout)
 }
 
 // The file step after a withdrawal of job A failed, and the companion program then appended
-// job B: the file begins with A, which is told as withdrawn. The user withdraws only B, all
-// again, or nothing; the stock never moves twice for A without that answer.
+// job B: the file begins with A, which is told as withdrawn. As for a whole job withdrawn
+// before, Yes withdraws A again (and B), No only B, Cancel nothing; the stock never moves
+// twice for A without a Yes.
 TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
 {
     const QByteArray jobA = jobBytes({jobLine("A", "a", "1")});
@@ -438,8 +439,8 @@ TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
         bool fileRemains;
     };
     const Case cases[] = {
-        {msgbox::Yes, 7, 2, false},      // only B
-        {msgbox::No, 6, 2, false},       // A again, and B
+        {msgbox::Yes, 6, 2, false},      // A again, and B
+        {msgbox::No, 7, 2, false},       // only B
         {msgbox::Cancel, 9, 3, true},    // nothing
     };
     for (const Case& c : cases) {
@@ -456,7 +457,8 @@ TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
         ASSERT_GE(boxes.count(), 1);
         EXPECT_TRUE(boxes.shown()[0].text.startsWith("Η πρώτη γραμμή του αρχείου της εργασίας είναι εργασία που έχει ήδη αφαιρεθεί"))
             << boxes.shown()[0].text.toStdString();
-        EXPECT_EQ(boxes.shown()[0].style, msgbox::YesNoCancel | msgbox::Exclamation);
+        EXPECT_TRUE(boxes.shown()[0].text.contains("Να αφαιρεθούν οι ποσότητές της ξανά;"));
+        EXPECT_EQ(boxes.shown()[0].style, msgbox::YesNoCancel | msgbox::Exclamation | msgbox::DefaultButton2);
         EXPECT_DOUBLE_EQ(stockOf("A"), c.a);
         EXPECT_DOUBLE_EQ(stockOf("B"), c.b);
         EXPECT_EQ(QFile::exists(jobFilePath()), c.fileRemains);
@@ -544,7 +546,7 @@ TEST_F(JobExecute, AFifoInTheJobFilesPlaceBlocksNothing)
     makeFifo();
     ImportStockFile();
     EXPECT_EQ(Form1::instance(), nullptr);
-    EXPECT_EQ(boxes.last().text, "No File!");
+    EXPECT_TRUE(boxes.last().text.contains("δεν είναι κανονικό αρχείο")) << boxes.last().text.toStdString();
     QFile::remove(jobFilePath());
 
     Form1* form = importJob({jobLine("A", "a", "1")});
@@ -990,14 +992,23 @@ TEST_F(JobWindow, TextOfEveryEncoding)
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary.append(char(random() & 0xFF));
-    const QByteArray unmarked = QStringEncoder(QStringConverter::Utf16LE)(line + "\r\n" + line);
-    for (const QByteArray& bytes : {unmarked, binary}) {
+    // UTF-16 without its byte-order mark is named as such, in either byte order.
+    struct Case {
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QStringEncoder(QStringConverter::Utf16LE)(line + "\r\n" + line), "UTF-16 χωρίς το σημάδι"},
+        {QStringEncoder(QStringConverter::Utf16BE)(line), "UTF-16 χωρίς το σημάδι"},
+        {binary, "δεν είναι αρχείο κειμένου"},
+    };
+    for (const Case& c : cases) {
         boxes.clear();
-        writeJobBytes(bytes);
+        writeJobBytes(c.bytes);
         ImportStockFile();
         EXPECT_EQ(Form1::instance(), nullptr);
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_TRUE(boxes.last().text.contains("δεν είναι αρχείο κειμένου")) << boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.last().text.contains(c.reason)) << boxes.last().text.toStdString();
     }
 }
 
