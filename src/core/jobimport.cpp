@@ -564,10 +564,12 @@ QString systemCause(int error)
     return words.isEmpty() ? QString("Σφάλμα συστήματος %1.").arg(error) : words;
 }
 
-// The temporary files of the file step: the job file's name followed by a dot and six characters.
+// The temporary files of the file step: the job file's name followed by a name no other
+// program gives its files, so that a leftover of ours is told from a user's copy.
+constexpr auto kTemporaryMark = ".tarmel-";
 QByteArray temporaryTemplate(const QString& target)
 {
-    return QFile::encodeName(target) + ".XXXXXX";
+    return QFile::encodeName(target) + kTemporaryMark + "XXXXXX";
 }
 
 // A temporary file beside the job file, removed unless kept.
@@ -731,7 +733,7 @@ constexpr int kLeftoverAgeSeconds = 30;
 void removeJobFileLeftovers()
 {
     const QFileInfo target(jobFileTarget());
-    const QString prefix = target.fileName() + ".";
+    const QString prefix = target.fileName() + kTemporaryMark;
     const QDateTime old = QDateTime::currentDateTime().addSecs(-kLeftoverAgeSeconds);
     const QFileInfoList candidates = target.dir().entryInfoList({prefix + "??????"}, QDir::Files | QDir::Hidden);
     for (const QFileInfo& file : candidates) {

@@ -106,7 +106,7 @@ JobFileRead readJobFile();
 // for a file that was read before.
 QString jobFileProblem(const JobFileRead& read, bool again);
 // Removes what a file step cut short left beside the job file: its temporary files
-// ("norvale9.txt.XXXXXX") older than a file step lasts.
+// ("norvale9.txt.tarmel-XXXXXX") older than a file step lasts.
 void removeJobFileLeftovers();
 
 // What a withdrawal of the imported bytes may take now. The job file must still begin with
