@@ -436,8 +436,8 @@ public:
     {
         return quint64(status.st_dev) == read_.device && quint64(status.st_ino) == read_.inode;
     }
-    // The bytes that reached the file after its reading.
-    std::optional<QByteArray> later() const { return readFrom(fd_, read_.bytes.size()); }
+    // The file's bytes as they are now.
+    std::optional<QByteArray> contents() const { return readFrom(fd_, 0); }
 
 private:
     JobFileRead open(const QByteArray& name)
@@ -789,17 +789,24 @@ bool isTheFileRead(const char* name, const OpenJobFile& old)
     return ::stat(name, &status) == 0 && old.isFile(status);
 }
 
-// The former job file, moved under the temporary name, was the file read: carries into the job
-// file what reached the former file after its reading, once no program writes it any more.
-// Should they not reach the job file, the former file, where it still has a name, keeps it.
+// The former job file, moved out of the job file's place, was the file read: carries into the
+// job file what reached the former file after its reading, once no program writes it any more.
+// A former file that was rewritten rather than appended to holds a new job: it goes back in
+// place (putBack, where it still has a name), and the rest written for it is dropped. Should
+// late bytes not reach the job file, the former file, where it still has a name, keeps them.
 JobFileOutcome carryLateBytes(const QString& target, const OpenJobFile& old, const QByteArray& mark,
-                              TemporaryBeside* former)
+                              TemporaryBeside* former, const std::function<bool()>& putBack)
 {
     const QStringList writers = writersAfterAWhile(old.read());
-    const std::optional<QByteArray> late = old.later();
-    int error = late ? 0 : errno;
-    if (late && !late->isEmpty())
-        error = appendToJobFile(target, mark, *late, old.mode());
+    const std::optional<QByteArray> now = old.contents();
+    if (now && !now->startsWith(old.read().bytes)) {
+        if (putBack && putBack())
+            return {JobFileStep::Replaced, {}};
+        return {JobFileStep::Failed, "Άλλο πρόγραμμα έγραψε ξανά το αρχείο τη στιγμή της ενημέρωσής του."};
+    }
+    int error = now ? 0 : errno;
+    if (now && now->size() > old.read().bytes.size())
+        error = appendToJobFile(target, mark, now->mid(old.read().bytes.size()), old.mode());
     if (error && former) {
         const QString kept = QFile::decodeName(former->name());
         former->keep();
@@ -859,16 +866,20 @@ JobFileOutcome removeWithdrawnJob(const QByteArray& withdrawn)
             if (::rename(temporary.name(), targetName.constData()) != 0)
                 return {JobFileStep::Failed, systemCause(errno)};
             temporary.keep();
-            return carryLateBytes(target, old, mark, nullptr);
+            return carryLateBytes(target, old, mark, nullptr, nullptr);
         }
+        // The file now under the temporary name goes back to the job file's place.
+        const auto putBack = [&] {
+            return (appended.isEmpty() ? ::rename(temporary.name(), targetName.constData())
+                                       : ::renameat2(AT_FDCWD, temporary.name(), AT_FDCWD, targetName.constData(),
+                                                     RENAME_EXCHANGE))
+                == 0;
+        };
         if (!isTheFileRead(temporary.name(), old)) {
-            if (appended.isEmpty())
-                ::rename(temporary.name(), targetName.constData());
-            else
-                ::renameat2(AT_FDCWD, temporary.name(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE);
+            putBack();
             return {JobFileStep::Replaced, {}};
         }
-        return carryLateBytes(target, old, mark, &temporary);
+        return carryLateBytes(target, old, mark, &temporary, putBack);
     }
     return {JobFileStep::Failed, "Το αρχείο άλλαζε συνεχώς από άλλο πρόγραμμα."};
 }

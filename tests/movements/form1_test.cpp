@@ -907,19 +907,45 @@ TEST_F(JobExecute, AJobThatAnotherCopyWithdrewIsNotWithdrawnAgain)
     }
 }
 
-// A job file that another program replaced between the commit and the rewrite is a new job:
-// it stays, with a message.
+// A job file that another program rewrote after the commit, or at the very moment the file
+// step replaces or removes it (after its last reading), is a new job: it stays whole in place,
+// with a message.
 TEST_F(JobExecute, ANewJobWrittenAfterTheCommitStays)
 {
-    Form1* form = importJob({jobLine("A", "a", "1")});
-    ASSERT_NE(form, nullptr);
-    Form1::afterWithdrawalCommitted = [this] { writeJob({jobLine("B", "b", "1")}); };
-    form->XPButton1_Click();
-    EXPECT_DOUBLE_EQ(stockOf("A"), 9);
-    EXPECT_EQ(jobFileBytes(), jobBytes({jobLine("B", "b", "1")}));
-    ASSERT_EQ(boxes.count(), 2);
-    EXPECT_TRUE(boxes.shown()[0].text.contains("norvale9.txt"));
-    EXPECT_EQ(boxes.shown()[1].text, "Οι ποσότητες ενημερώθηκαν");
+    const QByteArray job = jobBytes({jobLine("A", "a", "1")});
+    const QByteArray newJob = jobBytes({jobLine("B", "b", "1"), jobLine("B", "b", "2")});
+    const QByteArray appended = jobBytes({jobLine("B", "b", "3")});
+    struct Case {
+        const char* name;
+        QByteArray atExecute;
+        bool atTheLastMoment;
+    };
+    const Case cases[] = {
+        {"after the commit", job, false},
+        {"removed at the last moment", job, true},
+        {"rewritten at the last moment", job + appended, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        testenv::DataFolder::exec(gConnStock, "update protesyles set mystock=10 where kodikos='A';"
+                                              "drop table if exists withdrawn_jobs");
+        writeJobBytes(job);
+        ImportStockFile();
+        ASSERT_NE(Form1::instance(), nullptr);
+        writeJobBytes(c.atExecute);
+        const auto rewrite = [&] { writeJobBytes(newJob); };   // in place: the same file
+        (c.atTheLastMoment ? beforeJobFileReplaced : Form1::afterWithdrawalCommitted) = rewrite;
+        Form1::instance()->XPButton1_Click();
+        beforeJobFileReplaced = nullptr;
+        Form1::afterWithdrawalCommitted = nullptr;
+        EXPECT_DOUBLE_EQ(stockOf("A"), 9);
+        EXPECT_EQ(jobFileBytes(), newJob);
+        EXPECT_EQ(QDir(gDataPath).entryList({"norvale9.txt?*"}), QStringList());
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_TRUE(boxes.shown()[0].text.contains("Περιέχει νέα εργασία")) << boxes.shown()[0].text.toStdString();
+        EXPECT_EQ(boxes.shown()[1].text, "Οι ποσότητες ενημερώθηκαν");
+    }
 }
 
 // A stock that is no number (text another tool wrote) or that the job would take beyond the
