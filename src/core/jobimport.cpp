@@ -104,7 +104,8 @@ std::optional<quint8> jobline::parseKind(const QString& field)
 
 bool jobline::isWholeJobLine(const QString& line)
 {
-    return conv::len(line) >= kKindAt + kKindWidth - 1 && conv::parseSingle(conv::mid(line, kQuantityAt, kQuantityWidth))
+    return conv::len(line) >= kKindAt + kKindWidth - 1
+        && conv::parseSingle(conv::mid(line, kQuantityAt, kQuantityWidth))
         && parseKind(conv::mid(line, kKindAt, kKindWidth));
 }
 
@@ -115,8 +116,8 @@ bool isUtf16WithoutMark(const QByteArray& bytes)
     for (qsizetype i = 0; i < bytes.size(); ++i)
         if (bytes.at(i) == '\0')
             ++zeros[std::size_t(i % 2)];
-    const qsizetype half = bytes.size() / 2;
-    return half > 0 && (zeros[0] + zeros[1]) * 2 > half && std::min(zeros[0], zeros[1]) * 20 < std::max(zeros[0], zeros[1]);
+    const auto [fewer, more] = std::minmax(zeros[0], zeros[1]);
+    return (fewer + more) * 4 > bytes.size() && fewer * 20 < more;
 }
 
 namespace {
@@ -572,6 +573,21 @@ QByteArray temporaryTemplate(const QString& target)
     return QFile::encodeName(target) + kTemporaryMark + "XXXXXX";
 }
 
+// Writes the whole of bytes and syncs them: a short write is a failure, whatever its cause (a
+// full disk, a quota, an I/O error). 0 or the errno of the failure.
+int writeWhole(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
 // A temporary file beside the job file, removed unless kept.
 class TemporaryBeside {
 public:
@@ -596,25 +612,14 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     int error() const { return error_; }
     const char* name() const { return name_.constData(); }
-    // Writes the whole of bytes with the given permissions and syncs them: a short write is a
-    // failure, whatever its cause (a full disk, a quota, an I/O error).
+    // Writes the whole of bytes with the given permissions (see writeWhole) and closes the file.
     bool write(const QByteArray& bytes, mode_t mode)
     {
         if (::fchmod(fd_, mode) != 0)
             return failWith(errno);
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::write(fd_, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return failWith(n < 0 ? errno : EIO);
-            done += n;
-        }
-        if (::fsync(fd_) != 0)
-            return failWith(errno);
-        if (!closeFile())
-            return failWith(errno);
-        return true;
+        if (const int error = writeWhole(fd_, bytes))
+            return failWith(error);
+        return closeFile() || failWith(errno);
     }
     void keep() { name_.clear(); }   // renamed away, or left for the user
 
@@ -648,16 +653,7 @@ int appendToJobFile(const QString& target, const QByteArray& mark, const QByteAr
     }
     if (fd < 0)
         return errno;
-    int error = 0;
-    for (qsizetype done = 0; !error && done < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n == 0 || errno != EINTR)
-            error = n < 0 ? errno : EIO;
-    }
-    if (!error && ::fsync(fd) != 0)
-        error = errno;
+    const int error = writeWhole(fd, bytes);
     ::close(fd);
     return error;
 }

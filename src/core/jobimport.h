@@ -135,13 +135,15 @@ struct JobFileOutcome {
 // Leaves in the job file only what follows the withdrawn bytes (with their byte-order mark),
 // written whole and synced before it replaces the file in one rename; removes the file when
 // nothing follows. A symbolic link stays: the file it names is the one rewritten or removed.
-// A file that changed or that another program opened for writing while the rest was being
-// written is read again, a few times at most. Bytes that still reach the former file after its
-// last reading (a program that opened it just before) are carried into the new one.
+// A file that changed while the rest was being written is read again, a few times at most; one
+// that another program still holds open for writing after a moment stays as it is. Bytes that
+// reach the former file after its last reading (a program that opened it just before) are
+// carried into the new one; a former file rewritten at that moment goes back in place.
 JobFileOutcome removeWithdrawnJob(const QByteArray& withdrawn);
 // Runs just before the job file is replaced or removed, after its last reading; tests write
 // to it there.
 inline std::function<void()> beforeJobFileReplaced;
+
 // A withdrawal noted in the stock database.
 struct Withdrawal {
     qint64 id = 0;
@@ -152,8 +154,9 @@ struct Withdrawal {
 // The last withdrawal of the longest beginning of these job bytes that a withdrawal took:
 // the whole bytes, or their first bytes, line end or not, when a job was withdrawn from a file
 // that the companion program has appended to since (when they hold a whole line of it). A
-// withdrawal noted by an older program (without its length) is found for the whole bytes only. nullopt when there was none (also
-// for a stock database older than the table of withdrawn jobs). Throws db::DatabaseError.
+// withdrawal noted by an older program (without its length) is found for the whole bytes only.
+// nullopt when there was none (also for a stock database older than the table of withdrawn
+// jobs). Throws db::DatabaseError.
 std::optional<Withdrawal> lastWithdrawal(const QByteArray& bytes);
 // Notes a withdrawal of these job bytes now, inside the withdrawal's transaction (the table of
 // withdrawn jobs is created there in a file that lacks it, and given the length column in a
