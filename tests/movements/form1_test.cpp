@@ -783,7 +783,7 @@ TEST_F(JobExecute, AJobAppendedDuringTheRewriteStays)
     const std::function<void()> appenders[] = {
         [&] { writeJobBytes(jobFileBytes() + during); },
         [&] {
-            writer.start("sh", {"-c", "exec 3>>\"$0\"; echo ready; sleep 0.3; printf '%s' \"$1\" >&3",
+            writer.start("sh", {"-c", "exec 3>>\"$0\"; echo ready; sleep 0.1; printf '%s' \"$1\" >&3",
                                 jobFilePath(), QString::fromLatin1(during)});
             ASSERT_TRUE(writer.waitForReadyRead(5000));
         },
