@@ -6,10 +6,12 @@
 #include "movements/form1.h"
 #include "platform/convert.h"
 #include "platform/database.h"
+#include "platform/failure.h"
 #include "platform/messagebox.h"
 
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
@@ -18,11 +20,19 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <memory>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 float gMyStock = 0;
@@ -79,6 +89,35 @@ void showJobWindow(Form1* form)
 QString jobFilePath()
 {
     return gDataPath + "/norvale9.txt";
+}
+
+std::optional<quint8> jobline::parseKind(const QString& field)
+{
+    const QString digits = conv::trimBlanks(field);
+    if (digits.isEmpty() || digits.size() > 2)
+        return std::nullopt;
+    for (const QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    return quint8(digits.toUInt());
+}
+
+bool jobline::isWholeJobLine(const QString& line)
+{
+    return conv::len(line) >= kKindAt + kKindWidth - 1
+        && conv::parseSingle(conv::mid(line, kQuantityAt, kQuantityWidth))
+        && parseKind(conv::mid(line, kKindAt, kKindWidth));
+}
+
+bool isUtf16WithoutMark(const QByteArray& bytes)
+{
+    // Blanks, digits and Latin letters have a zero high byte: in a job line, most characters.
+    std::array<qsizetype, 2> zeros {};
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        if (bytes.at(i) == '\0')
+            ++zeros[std::size_t(i % 2)];
+    const auto [fewer, more] = std::minmax(zeros[0], zeros[1]);
+    return (fewer + more) * 4 > bytes.size() && fewer * 20 < more;
 }
 
 namespace {
@@ -375,29 +414,260 @@ QString jobFileTarget()
     return target.isEmpty() ? info.symLinkTarget() : target;
 }
 
-// Reads a regular file without opening anything that can block: the kind is checked first,
-// the file opened without waiting and checked again once open.
-JobFileRead readRegularFile(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat status {};
-    if (::stat(name.constData(), &status) != 0)
-        return {errno == ENOENT || errno == ENOTDIR ? JobFileRead::Missing : JobFileRead::Unreadable, {}};
-    if (!S_ISREG(status.st_mode))
-        return {JobFileRead::NotAFile, {}};
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return {errno == ENOENT ? JobFileRead::Missing : JobFileRead::Unreadable, {}};
-    QFile file;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {JobFileRead::NotAFile, {}};
+// A regular file opened for reading without opening anything that can block: the kind is
+// checked first, the file opened without waiting and checked again once open. It stays open,
+// so that bytes that reach it after its reading can still be read, even once it is unlinked.
+class OpenJobFile {
+public:
+    explicit OpenJobFile(const QString& path)
+        : read_(open(QFile::encodeName(path)))
+    {
     }
-    JobFileRead read {JobFileRead::Read, file.readAll()};
-    if (file.error() != QFileDevice::NoError)
-        return {JobFileRead::Unreadable, {}};
-    return read;
+    ~OpenJobFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenJobFile(const OpenJobFile&) = delete;
+    OpenJobFile& operator=(const OpenJobFile&) = delete;
+
+    const JobFileRead& read() const { return read_; }
+    mode_t mode() const { return mode_; }
+    bool isFile(const struct stat& status) const
+    {
+        return quint64(status.st_dev) == read_.device && quint64(status.st_ino) == read_.inode;
+    }
+    // The file's bytes as they are now.
+    std::optional<QByteArray> contents() const { return readFrom(fd_, 0); }
+
+private:
+    JobFileRead open(const QByteArray& name)
+    {
+        const auto failed = [](JobFileRead::Status status) {
+            return JobFileRead {status, {}, status == JobFileRead::Unreadable ? errno : 0};
+        };
+        struct stat status {};
+        if (::stat(name.constData(), &status) != 0)
+            return failed(errno == ENOENT || errno == ENOTDIR ? JobFileRead::Missing : JobFileRead::Unreadable);
+        if (!S_ISREG(status.st_mode))
+            return failed(JobFileRead::NotAFile);
+        fd_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0)
+            return failed(errno == ENOENT ? JobFileRead::Missing : JobFileRead::Unreadable);
+        if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))
+            return failed(JobFileRead::NotAFile);
+        mode_ = status.st_mode & 07777;
+        const std::optional<QByteArray> bytes = readFrom(fd_, 0);
+        if (!bytes)
+            return failed(JobFileRead::Unreadable);
+        return {JobFileRead::Read, *bytes, 0, quint64(status.st_dev), quint64(status.st_ino)};
+    }
+    static std::optional<QByteArray> readFrom(int fd, qint64 offset)
+    {
+        QByteArray bytes;
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::pread(fd, buffer, sizeof buffer, off_t(offset + bytes.size()));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return std::nullopt;
+            if (n == 0)
+                return bytes;
+            bytes.append(buffer, n);
+        }
+    }
+
+    int fd_ = -1;
+    mode_t mode_ = 0644;
+    JobFileRead read_;   // after fd_ and mode_, which its reading sets
+};
+
+bool isDigits(const char* text)
+{
+    return *text && std::all_of(text, text + std::strlen(text), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+QByteArray fileContents(const QByteArray& path)
+{
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether /proc/PID/fdinfo/N tells a descriptor opened for writing.
+bool opensForWriting(const QByteArray& fdinfo)
+{
+    for (const QByteArray& line : fileContents(fdinfo).split('\n'))
+        if (line.startsWith("flags:")) {
+            const int flags = int(std::strtol(line.mid(6).trimmed().constData(), nullptr, 8));
+            return (flags & O_ACCMODE) == O_WRONLY || (flags & O_ACCMODE) == O_RDWR;
+        }
+    return false;
+}
+
+// The names of the programs that hold a file open for writing, as Linux shows them in /proc
+// (processes of other users stay hidden from us).
+QStringList writersOf(quint64 device, quint64 inode)
+{
+    using Directory = std::unique_ptr<DIR, int (*)(DIR*)>;
+    QStringList writers;
+    const Directory proc(::opendir("/proc"), ::closedir);
+    if (!proc)
+        return writers;
+    while (const dirent* process = ::readdir(proc.get())) {
+        if (!isDigits(process->d_name))
+            continue;
+        const QByteArray base = QByteArray("/proc/") + process->d_name;
+        const Directory fds(::opendir(base + "/fd"), ::closedir);
+        if (!fds)
+            continue;
+        while (const dirent* fd = ::readdir(fds.get())) {
+            struct stat status {};
+            if (!isDigits(fd->d_name) || ::stat(base + "/fd/" + fd->d_name, &status) != 0
+                || quint64(status.st_dev) != device || quint64(status.st_ino) != inode
+                || !opensForWriting(base + "/fdinfo/" + fd->d_name))
+                continue;
+            writers << QString::fromLocal8Bit(fileContents(base + "/comm").trimmed()) + " (" + process->d_name + ")";
+            break;
+        }
+    }
+    return writers;
+}
+
+QStringList writersOf(const JobFileRead& read)
+{
+    return writersOf(read.device, read.inode);
+}
+
+// Waits a moment at most for the programs that write a file to close it: an appender that
+// opens, writes and closes is done within it.
+constexpr int kWriterWaitMs = 1000;
+constexpr int kWriterPollMs = 20;
+QStringList writersAfterAWhile(const JobFileRead& read)
+{
+    QStringList writers = writersOf(read);
+    for (int waited = 0; !writers.isEmpty() && waited < kWriterWaitMs; waited += kWriterPollMs) {
+        ::usleep(kWriterPollMs * 1000);
+        writers = writersOf(read);
+    }
+    return writers;
+}
+
+QString heldOpenText(const QStringList& writers)
+{
+    return "Το αρχείο της εργασίας είναι ανοιχτό για γράψιμο από άλλο πρόγραμμα (" + writers.join(", ") + "):\n"
+        + jobFilePath() + "\nΑφήστε το πρόγραμμα να τελειώσει την εργασία και πατήστε ξανά «Εκτέλεση».";
+}
+
+QString systemCause(int error)
+{
+    const QString words = failure::systemText(error);
+    return words.isEmpty() ? QString("Σφάλμα συστήματος %1.").arg(error) : words;
+}
+
+// The temporary files of the file step: the job file's name followed by a name no other
+// program gives its files, so that a leftover of ours is told from a user's copy.
+constexpr auto kTemporaryMark = ".tarmel-";
+QByteArray temporaryTemplate(const QString& target)
+{
+    return QFile::encodeName(target) + kTemporaryMark + "XXXXXX";
+}
+
+// Writes the whole of bytes and syncs them: a short write is a failure, whatever its cause (a
+// full disk, a quota, an I/O error). 0 or the errno of the failure.
+int writeWhole(int fd, const QByteArray& bytes)
+{
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        done += n;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// A temporary file beside the job file, removed unless kept.
+class TemporaryBeside {
+public:
+    explicit TemporaryBeside(const QString& target)
+        : name_(temporaryTemplate(target))
+    {
+        fd_ = ::mkostemp(name_.data(), O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            name_.clear();
+        }
+    }
+    ~TemporaryBeside()
+    {
+        closeFile();
+        if (!name_.isEmpty())
+            ::unlink(name_.constData());
+    }
+    TemporaryBeside(const TemporaryBeside&) = delete;
+    TemporaryBeside& operator=(const TemporaryBeside&) = delete;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int error() const { return error_; }
+    const char* name() const { return name_.constData(); }
+    // Writes the whole of bytes with the given permissions (see writeWhole) and closes the file.
+    bool write(const QByteArray& bytes, mode_t mode)
+    {
+        if (::fchmod(fd_, mode) != 0)
+            return failWith(errno);
+        if (const int error = writeWhole(fd_, bytes))
+            return failWith(error);
+        return closeFile() || failWith(errno);
+    }
+    void keep() { name_.clear(); }   // renamed away, or left for the user
+
+private:
+    bool failWith(int error)
+    {
+        error_ = error;
+        return false;
+    }
+    bool closeFile()
+    {
+        const int fd = std::exchange(fd_, -1);
+        return fd < 0 || ::close(fd) == 0;
+    }
+
+    QByteArray name_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Appends bytes that reached the former job file late to the job file as it is now; a job file
+// that no longer exists begins anew with the byte-order mark. 0 or the errno of the failure.
+int appendToJobFile(const QString& target, const QByteArray& mark, const QByteArray& late, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(target);
+    QByteArray bytes = mark + late;
+    int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) {
+        bytes = late;
+        fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    }
+    if (fd < 0)
+        return errno;
+    const int error = writeWhole(fd, bytes);
+    ::close(fd);
+    return error;
+}
+
+// Whether the last line of job bytes, which has no line end, is a whole job line: read as the
+// file is (a UTF-16 file cut inside a character is not).
+bool lastLineIsWhole(const QByteArray& bytes, const QByteArray& complete)
+{
+    if (JobUnits(bytes).end() != bytes.size())
+        return false;
+    const QByteArray mark = byteOrderMark(bytes);
+    const QByteArray tail = bytes.mid(std::max(complete.size(), mark.size()));
+    const QStringList lines = splitJobLines(decodeJobText(mark + tail));
+    return lines.size() == 1 && jobline::isWholeJobLine(lines.front());
 }
 
 } // namespace
@@ -415,33 +685,83 @@ QByteArray completeJobLines(const QByteArray& bytes)
     return ends.empty() ? byteOrderMark(bytes) : bytes.left(ends.back());
 }
 
+int withdrawnJobLines(const QByteArray& bytes, qint64 length)
+{
+    const QByteArray taken = bytes.left(length);
+    const QByteArray complete = completeJobLines(taken);
+    if (complete.size() == taken.size() || taken.size() == bytes.size()
+        || beginsWithLineEnd(taken, bytes.mid(taken.size())))
+        return jobLineCount(taken);
+    return jobLineCount(complete);
+}
+
 JobFileRead readJobFile()
 {
-    return readRegularFile(jobFileTarget());
+    const OpenJobFile file(jobFileTarget());
+    return file.read();
+}
+
+QString jobFileProblem(const JobFileRead& read, bool again)
+{
+    const QString path = jobFilePath();
+    const QString still = again ? " πια" : "";
+    switch (read.status) {
+    case JobFileRead::Read:
+        break;
+    case JobFileRead::Missing:
+        return "Το αρχείο της εργασίας δεν υπάρχει" + still + ":\n" + path;
+    case JobFileRead::NotAFile:
+        return "Το αρχείο της εργασίας δεν είναι" + still + " κανονικό αρχείο (είναι φάκελος, συσκευή ή κάτι άλλο):\n"
+            + path;
+    case JobFileRead::Unreadable:
+        return "Το αρχείο της εργασίας δεν μπορεί να διαβαστεί:\n" + path + "\n" + systemCause(read.systemError);
+    }
+    return {};
+}
+
+namespace {
+
+// A file step lasts far less: older temporary files are leftovers of one that was cut short.
+constexpr int kLeftoverAgeSeconds = 30;
+
+} // namespace
+
+void removeJobFileLeftovers()
+{
+    const QFileInfo target(jobFileTarget());
+    const QString prefix = target.fileName() + kTemporaryMark;
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-kLeftoverAgeSeconds);
+    const QFileInfoList candidates = target.dir().entryInfoList({prefix + "??????"}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& file : candidates) {
+        const QString suffix = file.fileName().mid(prefix.size());
+        const bool ours = std::all_of(suffix.begin(), suffix.end(), [](QChar c) {
+            return c.unicode() < 0x80 && std::isalnum(c.unicode());
+        });
+        if (ours && !file.isSymLink() && file.lastModified() < old)
+            QFile::remove(file.filePath());
+    }
 }
 
 WithdrawableJob withdrawableJob(const QByteArray& imported)
 {
     const QString path = jobFilePath();
     const JobFileRead current = readJobFile();
-    switch (current.status) {
-    case JobFileRead::Read:
-        break;
-    case JobFileRead::Missing:
-        return {"Το αρχείο της εργασίας δεν υπάρχει πια:\n" + path, {}};
-    case JobFileRead::NotAFile:
-        return {"Το αρχείο της εργασίας δεν είναι πια κανονικό αρχείο:\n" + path, {}};
-    case JobFileRead::Unreadable:
-        return {"Το αρχείο της εργασίας δεν μπορεί να διαβαστεί:\n" + path, {}};
-    }
+    if (current.status != JobFileRead::Read)
+        return {jobFileProblem(current, true), {}};
     if (!current.bytes.startsWith(imported))
         return {"Το αρχείο της εργασίας άλλαξε μετά την εισαγωγή:\n" + path, {}};
+    if (const QStringList writers = writersOf(current); !writers.isEmpty())
+        return {heldOpenText(writers), {}};
     const QByteArray following = current.bytes.mid(imported.size());
     const QByteArray complete = completeJobLines(imported);
-    if (following.isEmpty() || complete.size() == imported.size() || beginsWithLineEnd(imported, following))
+    if (complete.size() == imported.size() || beginsWithLineEnd(imported, following)
+        || (following.isEmpty() && lastLineIsWhole(imported, complete)))
         return {std::nullopt, imported};
     if (jobLineCount(complete) == 0)
-        return {"Το αρχείο της εργασίας άλλαξε μετά την εισαγωγή: η μόνη γραμμή του γραφόταν ακόμη.\n" + path, {}};
+        return {following.isEmpty()
+                    ? "Η μόνη γραμμή του αρχείου της εργασίας δεν είναι ολόκληρη (γράφεται ίσως ακόμη):\n" + path
+                    : "Το αρχείο της εργασίας άλλαξε μετά την εισαγωγή: η μόνη γραμμή του γραφόταν ακόμη.\n" + path,
+                {}};
     return {std::nullopt, complete};
 }
 
@@ -450,51 +770,114 @@ namespace {
 // How often a rewrite starts anew because the companion program wrote to the file meanwhile.
 constexpr int kRewriteAttempts = 3;
 
+// Whether the job file is still the file read, with the same bytes.
+bool stillAsRead(const QString& target, const OpenJobFile& old)
+{
+    const OpenJobFile again(target);
+    return again.read().status == JobFileRead::Read && again.read().device == old.read().device
+        && again.read().inode == old.read().inode && again.read().bytes == old.read().bytes;
+}
+
+// The file now under a name is the one read.
+bool isTheFileRead(const char* name, const OpenJobFile& old)
+{
+    struct stat status {};
+    return ::stat(name, &status) == 0 && old.isFile(status);
+}
+
+// The former job file, moved out of the job file's place, was the file read: carries into the
+// job file what reached the former file after its reading, once no program writes it any more.
+// A former file that was rewritten rather than appended to holds a new job: it goes back in
+// place (putBack, where it still has a name), and the rest written for it is dropped. Should
+// late bytes not reach the job file, the former file, where it still has a name, keeps them.
+JobFileOutcome carryLateBytes(const QString& target, const OpenJobFile& old, const QByteArray& mark,
+                              TemporaryBeside* former, const std::function<bool()>& putBack)
+{
+    const QStringList writers = writersAfterAWhile(old.read());
+    const std::optional<QByteArray> now = old.contents();
+    if (now && !now->startsWith(old.read().bytes)) {
+        if (putBack && putBack())
+            return {JobFileStep::Replaced, {}};
+        return {JobFileStep::Failed, "Άλλο πρόγραμμα έγραψε ξανά το αρχείο τη στιγμή της ενημέρωσής του."};
+    }
+    int error = now ? 0 : errno;
+    if (now && now->size() > old.read().bytes.size())
+        error = appendToJobFile(target, mark, now->mid(old.read().bytes.size()), old.mode());
+    if (error && former) {
+        const QString kept = QFile::decodeName(former->name());
+        former->keep();
+        return {JobFileStep::Failed, systemCause(error) + "\nΌ,τι γράφτηκε στο αρχείο τελευταίο έμεινε στο " + kept};
+    }
+    if (error)
+        return {JobFileStep::Failed, systemCause(error)};
+    if (!writers.isEmpty())
+        return {JobFileStep::HeldOpen, writers.join(", ")};
+    return {};
+}
+
 } // namespace
 
-JobFileStep removeWithdrawnJob(const QByteArray& withdrawn)
+JobFileOutcome removeWithdrawnJob(const QByteArray& withdrawn)
 {
-    const QString path = jobFileTarget();
-    const auto unchanged = [&](const QByteArray& current) {
-        const JobFileRead again = readRegularFile(path);
-        return again.status == JobFileRead::Read && again.bytes == current;
-    };
+    const QString target = jobFileTarget();
+    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray mark = byteOrderMark(withdrawn);
     for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
-        const JobFileRead current = readRegularFile(path);
+        const OpenJobFile old(target);
+        const JobFileRead& current = old.read();
         if (current.status == JobFileRead::Missing)
-            return JobFileStep::Done;
+            return {};
         if (current.status != JobFileRead::Read)
-            return JobFileStep::Failed;
+            return {JobFileStep::Failed, jobFileProblem(current, true)};
         if (!current.bytes.startsWith(withdrawn))
-            return JobFileStep::Replaced;
+            return {JobFileStep::Replaced, {}};
         const QByteArray appended = current.bytes.mid(withdrawn.size());
         // A last line withdrawn without its end that has grown since: no part of it may be cut off.
         if (!appended.isEmpty() && completeJobLines(withdrawn).size() != withdrawn.size()
             && !beginsWithLineEnd(withdrawn, appended))
-            return JobFileStep::Failed;
-        // The file is read again just before it is replaced: a job appended since the first
-        // reading would otherwise be lost.
-        if (appended.isEmpty()) {
-            if (beforeJobFileReplaced)
-                beforeJobFileReplaced();
-            if (!unchanged(current.bytes))
-                continue;
-            return QFile::remove(path) ? JobFileStep::Done : JobFileStep::Failed;
-        }
-        // The rest replaces the file in one rename: a crash leaves the old file or the new one.
-        QSaveFile rest(path);
-        if (!rest.open(QIODevice::WriteOnly))
-            return JobFileStep::Failed;
-        rest.write(byteOrderMark(withdrawn) + appended);
+            return {JobFileStep::Failed, "Η τελευταία γραμμή της εργασίας συνεχίστηκε στο αρχείο μετά την εισαγωγή."};
+
+        // The rest is written whole beside the file first; with nothing to keep, the temporary
+        // name only receives the former file.
+        TemporaryBeside temporary(target);
+        if (!temporary.isOpen())
+            return {JobFileStep::Failed, systemCause(temporary.error())};
+        if (!appended.isEmpty() && !temporary.write(mark + appended, old.mode()))
+            return {JobFileStep::Failed, systemCause(temporary.error())};
+        if (const QStringList writers = writersAfterAWhile(current); !writers.isEmpty())
+            return {JobFileStep::Failed, "Το αρχείο είναι ανοιχτό για γράψιμο από άλλο πρόγραμμα (" + writers.join(", ") + ")."};
+        if (!stillAsRead(target, old))
+            continue;
         if (beforeJobFileReplaced)
             beforeJobFileReplaced();
-        if (!unchanged(current.bytes)) {
-            rest.cancelWriting();
-            continue;
+        // One rename: a crash leaves the old file or the new one. Where the file system can swap
+        // the two names, a file that another program put in place at this very moment is seen,
+        // and put back.
+        if (appended.isEmpty()) {
+            if (::rename(targetName.constData(), temporary.name()) != 0)
+                return {JobFileStep::Failed, systemCause(errno)};
+        } else if (::renameat2(AT_FDCWD, temporary.name(), AT_FDCWD, targetName.constData(), RENAME_EXCHANGE) != 0) {
+            if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+                return {JobFileStep::Failed, systemCause(errno)};
+            if (::rename(temporary.name(), targetName.constData()) != 0)
+                return {JobFileStep::Failed, systemCause(errno)};
+            temporary.keep();
+            return carryLateBytes(target, old, mark, nullptr, nullptr);
         }
-        return rest.commit() ? JobFileStep::Done : JobFileStep::Failed;
+        // The file now under the temporary name goes back to the job file's place.
+        const auto putBack = [&] {
+            return (appended.isEmpty() ? ::rename(temporary.name(), targetName.constData())
+                                       : ::renameat2(AT_FDCWD, temporary.name(), AT_FDCWD, targetName.constData(),
+                                                     RENAME_EXCHANGE))
+                == 0;
+        };
+        if (!isTheFileRead(temporary.name(), old)) {
+            putBack();
+            return {JobFileStep::Replaced, {}};
+        }
+        return carryLateBytes(target, old, mark, &temporary, putBack);
     }
-    return JobFileStep::Failed;
+    return {JobFileStep::Failed, "Το αρχείο άλλαζε συνεχώς από άλλο πρόγραμμα."};
 }
 
 namespace {
@@ -543,7 +926,7 @@ std::optional<Withdrawal> lastWithdrawal(const QByteArray& bytes)
     if (!withLengths)
         return std::nullopt;
     // The lengths of withdrawn jobs that the bytes are longer than, longest first: only those
-    // that end at one of the bytes' line ends can be the job that the file begins with.
+    // that hold a whole line of the bytes can be the job that the file begins with.
     std::vector<qint64> lengths;
     {
         db::Recordset rs;
@@ -552,9 +935,8 @@ std::optional<Withdrawal> lastWithdrawal(const QByteArray& bytes)
         for (; !rs.Eof(); rs.MoveNext())
             lengths.push_back(rs.field(0).toLongLong());
     }
-    const std::vector<qsizetype> ends = lineEnds(bytes);
     for (const qint64 length : lengths) {
-        if (!std::binary_search(ends.begin(), ends.end(), qsizetype(length)))
+        if (withdrawnJobLines(bytes, length) == 0)
             continue;
         if (std::optional<Withdrawal> part = lastWithdrawalOf(bytes.left(length), false, true))
             return part;
@@ -575,26 +957,24 @@ void recordWithdrawal(const QByteArray& withdrawn)
 void ImportStockFile()
 {
     const QString path = jobFilePath();
+    removeJobFileLeftovers();
     const JobFileRead read = readJobFile();
-    if (read.status == JobFileRead::Missing || read.status == JobFileRead::NotAFile) {
-        msgbox::MsgBox("No File!", msgbox::Critical, "Error input");
+    const auto refuse = [](const QString& text) {
+        msgbox::MsgBox(text, msgbox::Critical, "Error input");
         showMenuPanel();
-        return;
-    }
-    if (read.status == JobFileRead::Unreadable) {
-        // Held open by the companion program, or not readable: nothing to analyse yet.
-        msgbox::MsgBox("Το αρχείο της εργασίας δεν μπορεί να διαβαστεί:\n" + path,
-                       msgbox::Critical, "Error input");
-        showMenuPanel();
-        return;
-    }
+    };
+    if (read.status == JobFileRead::Missing)
+        return refuse("No File!");
+    if (read.status != JobFileRead::Read)
+        return refuse(jobFileProblem(read, false));
     const QByteArray& bytes = read.bytes;
     const QStringList lines = splitJobLines(decodeJobText(bytes));
     if (!isJobText(lines)) {
-        msgbox::MsgBox("Το αρχείο της εργασίας δεν είναι αρχείο κειμένου:\n" + path,
-                       msgbox::Critical, "Error input");
-        showMenuPanel();
-        return;
+        if (isUtf16WithoutMark(bytes))
+            return refuse("Το αρχείο της εργασίας είναι γραμμένο σε UTF-16 χωρίς το σημάδι της κωδικοποίησης "
+                          "(BOM) στην αρχή του, και δεν διαβάζεται:\n" + path
+                          + "\nΤο πρόγραμμα που το γράφει ας το γράψει σε UTF-8, ή σε UTF-16 με το σημάδι.");
+        return refuse("Το αρχείο της εργασίας δεν είναι αρχείο κειμένου:\n" + path);
     }
 
     if (MDIForm1* main = MDIForm1::instance())

@@ -94,18 +94,6 @@ private:
     QRect designed_;
 };
 
-// A kind field: a whole number of one or two digits, blanks around it allowed.
-std::optional<quint8> parseKind(const QString& field)
-{
-    const QString digits = conv::trimBlanks(field);
-    if (digits.isEmpty() || digits.size() > 2)
-        return std::nullopt;
-    for (const QChar c : digits)
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-    return quint8(digits.toUInt());
-}
-
 } // namespace
 
 Form1::Form1(QWidget* parent)
@@ -290,9 +278,11 @@ void Form1::analyseLine(const QString& line, int number)
         skipped_.push_back({number, "δεν έχει είδος (λιγότεροι από 102 χαρακτήρες)"});
         return;
     }
-    const auto quantity = conv::parseSingle(conv::mid(line, kQuantityAt, kQuantityWidth));
+    const QString quantityField = conv::mid(line, kQuantityAt, kQuantityWidth);
+    const auto quantity = conv::parseSingle(quantityField);
     if (!quantity) {
-        skipped_.push_back({number, "η ποσότητα δεν είναι αριθμός"});
+        skipped_.push_back({number, conv::exceedsSingle(quantityField) ? "η ποσότητα είναι πολύ μεγάλη"
+                                                                       : "η ποσότητα δεν είναι αριθμός"});
         return;
     }
     const auto kind = parseKind(conv::mid(line, kKindAt, kKindWidth));
@@ -306,6 +296,11 @@ void Form1::analyseLine(const QString& line, int number)
         return;
     }
     const QString description = conv::trimBlanks(conv::mid(line, kDescriptionAt, kDescriptionWidth));
+    // A NUL would cut the stored description short wherever it is shown.
+    if (description.contains(QChar(0))) {
+        skipped_.push_back({number, "η περιγραφή έχει τον χαρακτήρα ελέγχου NUL"});
+        return;
+    }
 
     QStringList unreadable;
     const std::uint8_t g = LookupMaterialChecked(code, &unreadable);
@@ -546,8 +541,8 @@ void Form1::XPButton1_Click()
         return refuse(*failure);
     if (afterWithdrawalCommitted)
         afterWithdrawalCommitted();
-    removeJobFile(job.bytes);
-    if (job.bytes.size() < importedJob_.size())
+    // A last line that is no part of the job is said to stay only where the file step kept it.
+    if (removeJobFile(job.bytes) && job.bytes.size() < importedJob_.size())
         msgbox::MsgBox("Η τελευταία γραμμή του αρχείου της εργασίας γραφόταν ακόμη κατά την εισαγωγή: "
                        "δεν αφαιρέθηκε από την αποθήκη και έμεινε ολόκληρη στο αρχείο.",
                        msgbox::Exclamation, "Προσοχή");
@@ -557,28 +552,32 @@ void Form1::XPButton1_Click()
 
 // The job, or the job that the file begins with, was withdrawn before: the file step after
 // that withdrawal may have been cut short, or the companion program wrote the same job again.
-// Only the user can tell. The first job line to withdraw; nullopt when nothing is to change.
+// Only the user can tell. Both questions ask whether the lines withdrawn before are to be
+// withdrawn again: Yes withdraws them again, No only the lines that follow them (none, for a
+// whole job), Cancel nothing. The first job line to withdraw; nullopt when nothing is to change.
 std::optional<int> Form1::confirmRepeatedWithdrawal(const Withdrawal& earlier, const QByteArray& job)
 {
+    const QString again = "\nΝα αφαιρεθούν οι ποσότητές της ξανά;";
     if (earlier.length >= job.size()) {
         const QString question = "Η εργασία αυτή έχει ήδη αφαιρεθεί από την αποθήκη στις " + withdrawalTime(earlier)
-            + ".\nΝα αφαιρεθούν οι ποσότητές της ξανά;";
+            + "." + again;
         if (msgbox::MsgBox(question, msgbox::YesNo | msgbox::Exclamation | msgbox::DefaultButton2, "Προσοχή")
             == msgbox::Yes)
             return 1;
         return std::nullopt;
     }
-    const int withdrawn = jobLineCount(job.left(earlier.length));
+    const int withdrawn = withdrawnJobLines(job, earlier.length);
     const QString lines = withdrawn == 1 ? QString("Η πρώτη γραμμή")
                                          : "Οι πρώτες " + conv::format(withdrawn, "0") + " γραμμές";
     const QString question = lines + " του αρχείου της εργασίας είναι εργασία που έχει ήδη αφαιρεθεί από την "
-        + "αποθήκη στις " + withdrawalTime(earlier) + ".\n\nΝαι: να αφαιρεθούν μόνο οι γραμμές που ακολουθούν."
-        + "\nΌχι: να αφαιρεθούν ξανά όλες οι γραμμές.\nΆκυρο: καμία αλλαγή.";
-    switch (msgbox::MsgBox(question, msgbox::YesNoCancel | msgbox::Exclamation, "Προσοχή")) {
+        + "αποθήκη στις " + withdrawalTime(earlier) + "." + again
+        + "\n\nΝαι: να αφαιρεθούν ξανά, μαζί με τις γραμμές που ακολουθούν."
+        + "\nΌχι: να αφαιρεθούν μόνο οι γραμμές που ακολουθούν.\nΆκυρο: καμία αλλαγή.";
+    switch (msgbox::MsgBox(question, msgbox::YesNoCancel | msgbox::Exclamation | msgbox::DefaultButton2, "Προσοχή")) {
     case msgbox::Yes:
-        return withdrawn + 1;
-    case msgbox::No:
         return 1;
+    case msgbox::No:
+        return withdrawn + 1;
     default:
         return std::nullopt;
     }
@@ -656,24 +655,33 @@ std::optional<QString> Form1::deductRow(int r)
 }
 
 // The withdrawn job leaves the job file; a job file that was replaced since the commit is a
-// new job and stays.
-void Form1::removeJobFile(const QByteArray& withdrawn)
+// new job and stays. Whether the file now holds exactly what was not withdrawn.
+bool Form1::removeJobFile(const QByteArray& withdrawn)
 {
     const QString path = jobFilePath();
-    switch (removeWithdrawnJob(withdrawn)) {
+    const JobFileOutcome outcome = removeWithdrawnJob(withdrawn);
+    switch (outcome.step) {
     case JobFileStep::Done:
-        break;
+        return true;
+    case JobFileStep::HeldOpen:
+        msgbox::MsgBox("Το αρχείο της εργασίας ενημερώθηκε, αλλά άλλο πρόγραμμα (" + outcome.reason
+                           + ") κρατά ακόμη ανοιχτό για γράψιμο το προηγούμενο αρχείο: ό,τι γράψει σε αυτό από "
+                           + "τώρα δεν θα φτάσει στο αρχείο της εργασίας. Ελέγξτε το αρχείο:\n" + path,
+                       msgbox::Exclamation, "Προσοχή");
+        return true;
     case JobFileStep::Replaced:
         msgbox::MsgBox("Το αρχείο της εργασίας άλλαξε μετά την εισαγωγή και δεν διαγράφηκε:\n" + path
                            + "\nΠεριέχει νέα εργασία, που δεν αφαιρέθηκε από την αποθήκη.",
                        msgbox::Exclamation, "Προσοχή");
-        break;
+        return false;
     case JobFileStep::Failed:
         msgbox::MsgBox("Η εργασία αφαιρέθηκε από την αποθήκη, αλλά το αρχείο της δεν ενημερώθηκε:\n" + path
+                           + "\nΑιτία: " + outcome.reason
                            + "\nΑφαιρέστε την από το αρχείο, ώστε να μην εισαχθεί ξανά.",
                        msgbox::Critical, "Προσοχή");
-        break;
+        return false;
     }
+    return false;
 }
 
 // The order sheet, for at least one ticked stock class.

@@ -106,7 +106,7 @@ private:
     std::optional<QString> withdrawJob(const QByteArray& job, const JobLines& lines,
                                        const std::optional<Withdrawal>& known);
     std::optional<QString> deductRow(int row);
-    void removeJobFile(const QByteArray& withdrawn);
+    bool removeJobFile(const QByteArray& withdrawn);
 
     std::array<int, 3> RowNext {1, 1, 1};
     qint16 ShortageCount = 0;

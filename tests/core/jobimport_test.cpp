@@ -121,8 +121,8 @@ TEST_F(JobLookup, WithdrawalsAreNotedInAPlainTable)
     EXPECT_EQ(lastWithdrawal(job)->when, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
 }
 
-// A withdrawal is found for a file that begins with its job, up to one of the file's line
-// ends, in every encoding; a stock file whose table was made before the length column keeps
+// A withdrawal is found for a file that begins with its job, wherever its bytes end (at a line
+// end, before one, inside a CR LF) as long as they hold a whole line, in every encoding; a stock file whose table was made before the length column keeps
 // its whole-file rows, which stand for whole files only, and takes new rows with lengths.
 TEST_F(JobLookup, AFileThatBeginsWithAWithdrawnJob)
 {
@@ -136,9 +136,13 @@ TEST_F(JobLookup, AFileThatBeginsWithAWithdrawnJob)
         {"whole", "one\r\n", "one\r\n", true},
         {"appended", "one\r\n", "one\r\ntwo\r\n", true},
         {"lone LF", "one\n", "one\ntwo", true},
-        {"inside a CR LF", "one\r", "one\r\ntwo\r\n", false},
+        {"inside a CR LF", "one\r", "one\r\ntwo\r\n", true},
+        {"before the line end", "one", "one\r\ntwo\r\n", true},
         {"inside a line", "on", "one\r\n", false},
+        {"inside the next line", "one\r\ntw", "one\r\ntwo\r\n", true},   // its whole line
         {"utf-16", utf16, utf16 + QStringEncoder(QStringConverter::Utf16LE)("two\r\n"), true},
+        {"utf-16 before the line end", utf16.chopped(4), utf16 + QStringEncoder(QStringConverter::Utf16LE)("two\r\n"),
+         true},
         {"other bytes", "one\r\n", "One\r\ntwo\r\n", false},
     };
     for (const Case& c : cases) {

@@ -16,12 +16,18 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QProcess>
 #include <QStringEncoder>
 #include <QTabWidget>
 #include <functional>
+#include <csignal>
 #include <cstdio>
 #include <random>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using jobtest::jobLine;
 
@@ -413,8 +419,9 @@ TEST_F(JobExecute, AJobWithdrawnBeforeIsAskedAbout)
 }
 
 // The file step after a withdrawal of job A failed, and the companion program then appended
-// job B: the file begins with A, which is told as withdrawn. The user withdraws only B, all
-// again, or nothing; the stock never moves twice for A without that answer.
+// job B: the file begins with A, which is told as withdrawn. As for a whole job withdrawn
+// before, Yes withdraws A again (and B), No only B, Cancel nothing; the stock never moves
+// twice for A without a Yes.
 TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
 {
     const QByteArray jobA = jobBytes({jobLine("A", "a", "1")});
@@ -438,8 +445,8 @@ TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
         bool fileRemains;
     };
     const Case cases[] = {
-        {msgbox::Yes, 7, 2, false},      // only B
-        {msgbox::No, 6, 2, false},       // A again, and B
+        {msgbox::Yes, 6, 2, false},      // A again, and B
+        {msgbox::No, 7, 2, false},       // only B
         {msgbox::Cancel, 9, 3, true},    // nothing
     };
     for (const Case& c : cases) {
@@ -456,11 +463,77 @@ TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
         ASSERT_GE(boxes.count(), 1);
         EXPECT_TRUE(boxes.shown()[0].text.startsWith("Η πρώτη γραμμή του αρχείου της εργασίας είναι εργασία που έχει ήδη αφαιρεθεί"))
             << boxes.shown()[0].text.toStdString();
-        EXPECT_EQ(boxes.shown()[0].style, msgbox::YesNoCancel | msgbox::Exclamation);
+        EXPECT_TRUE(boxes.shown()[0].text.contains("Να αφαιρεθούν οι ποσότητές της ξανά;"));
+        EXPECT_EQ(boxes.shown()[0].style, msgbox::YesNoCancel | msgbox::Exclamation | msgbox::DefaultButton2);
         EXPECT_DOUBLE_EQ(stockOf("A"), c.a);
         EXPECT_DOUBLE_EQ(stockOf("B"), c.b);
         EXPECT_EQ(QFile::exists(jobFilePath()), c.fileRemains);
         delete Form1::instance();
+    }
+}
+
+// The file step after a withdrawal was cut short, and the companion program then ended the
+// last line and appended job B. Whatever bytes the withdrawal took (a last line without its
+// end, or up to the CR of a CR LF, in UTF-8 or UTF-16) are recognised at the start of the file:
+// the question names exactly the lines withdrawn, and No withdraws only B. An older, shorter
+// withdrawal on record (line X) does not hide the later one.
+TEST_F(JobExecute, AWithdrawalThatEndedWithoutALineEndIsRecognised)
+{
+    addMaterial("X", 20, 0);
+    const QString a = jobLine("A", "a", "1");
+    const QString b = jobLine("B", "b", "1");
+    const QString x = jobLine("X", "x", "1");
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(QStringEncoder(QStringConverter::Utf16LE)(text));
+    };
+    struct Case {
+        const char* name;
+        QByteArray earlier;   // a withdrawal on record before the import
+        QByteArray imported, later;
+        const char* lines;
+        double x;
+    };
+    const Case cases[] = {
+        {"utf-8", {}, a.toUtf8(), (a + "\r\n" + b + "\r\n").toUtf8(), "Η πρώτη γραμμή", 20},
+        {"utf-16", {}, "\xFF\xFE" + utf16(a), "\xFF\xFE" + utf16(a + "\r\n" + b + "\r\n"), "Η πρώτη γραμμή", 20},
+        {"between CR and LF", {}, (a + "\r").toUtf8(), (a + "\r\n" + b + "\r\n").toUtf8(), "Η πρώτη γραμμή", 20},
+        {"older withdrawal", (x + "\r\n").toUtf8(), (x + "\r\n" + a).toUtf8(), (x + "\r\n" + a + "\r\n" + b + "\r\n").toUtf8(),
+         "Οι πρώτες 2 γραμμές", 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::DataFolder::exec(gConnStock, "update protesyles set mystock=10 where kodikos='A';"
+                                              "update protesyles set mystock=3 where kodikos='B';"
+                                              "drop table if exists withdrawn_jobs");
+        if (!c.earlier.isEmpty())
+            recordWithdrawal(c.earlier);
+        boxes.clear();
+        boxes.answerNext(msgbox::No);   // for the older withdrawal: only the lines that follow it
+        writeJobBytes(c.imported);
+        ImportStockFile();
+        ASSERT_NE(Form1::instance(), nullptr);
+        Form1::afterWithdrawalCommitted = [] {
+            // A non-empty folder in the job file's place can be neither read nor removed.
+            ASSERT_TRUE(QFile::remove(jobFilePath()));
+            ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
+        };
+        Form1::instance()->XPButton1_Click();
+        Form1::afterWithdrawalCommitted = nullptr;
+        ASSERT_DOUBLE_EQ(stockOf("A"), 9);
+        ASSERT_TRUE(QDir(jobFilePath()).removeRecursively());
+
+        boxes.clear();
+        boxes.answerNext(msgbox::No);
+        writeJobBytes(c.later);
+        ImportStockFile();
+        ASSERT_NE(Form1::instance(), nullptr);
+        Form1::instance()->XPButton1_Click();
+        ASSERT_GE(boxes.count(), 1);
+        EXPECT_TRUE(boxes.shown()[0].text.startsWith(c.lines)) << boxes.shown()[0].text.toStdString();
+        EXPECT_DOUBLE_EQ(stockOf("A"), 9);
+        EXPECT_DOUBLE_EQ(stockOf("B"), 2);
+        EXPECT_DOUBLE_EQ(stockOf("X"), c.x);
+        EXPECT_FALSE(QFile::exists(jobFilePath()));
     }
 }
 
@@ -508,6 +581,54 @@ TEST_F(JobExecute, ALineStillBeingWrittenAtTheImportStaysWhole)
     EXPECT_DOUBLE_EQ(stockOf("B"), 2);
 }
 
+// The last line is still being written and has not grown by Execute: a fragment (40 bytes,
+// or 97, which the analysis reports as a line without kind) is no job line. It stays in the
+// file untouched, the user is told, and once the companion has finished it, it is withdrawn
+// whole. Should the file step fail, nothing claims that the line stayed.
+TEST_F(JobExecute, AnIncompleteLastLineStaysUntouched)
+{
+    const QByteArray first = jobBytes({jobLine("A", "a", "1")});
+    const QByteArray second = jobBytes({jobLine("B", "b", "1")});
+    for (const int written : {40, 97}) {
+        SCOPED_TRACE(written);
+        testenv::DataFolder::exec(gConnStock, "update protesyles set mystock=10 where kodikos='A';"
+                                              "update protesyles set mystock=3 where kodikos='B';"
+                                              "drop table if exists withdrawn_jobs");
+        writeJobBytes(first + second.left(written));
+        ImportStockFile();
+        ASSERT_NE(Form1::instance(), nullptr);
+        boxes.clear();
+        Form1::instance()->XPButton1_Click();
+        EXPECT_DOUBLE_EQ(stockOf("A"), 9);
+        EXPECT_EQ(jobFileBytes(), second.left(written));
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_TRUE(boxes.shown()[0].text.contains("δεν αφαιρέθηκε από την αποθήκη και έμεινε ολόκληρη"));
+
+        writeJobBytes(second);   // the companion finishes the line
+        ImportStockFile();
+        ASSERT_NE(Form1::instance(), nullptr);
+        Form1::instance()->XPButton1_Click();
+        EXPECT_DOUBLE_EQ(stockOf("A"), 9);
+        EXPECT_DOUBLE_EQ(stockOf("B"), 2);
+        EXPECT_FALSE(QFile::exists(jobFilePath()));
+    }
+
+    testenv::DataFolder::exec(gConnStock, "drop table withdrawn_jobs");
+    writeJobBytes(first + second.left(40));
+    ImportStockFile();
+    ASSERT_NE(Form1::instance(), nullptr);
+    Form1::afterWithdrawalCommitted = [] {
+        ASSERT_TRUE(QFile::remove(jobFilePath()));
+        ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
+    };
+    boxes.clear();
+    Form1::instance()->XPButton1_Click();
+    EXPECT_DOUBLE_EQ(stockOf("A"), 8);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("δεν ενημερώθηκε"));
+    EXPECT_EQ(boxes.shown()[1].text, "Οι ποσότητες ενημερώθηκαν");
+}
+
 // A job file that is a symbolic link: the file it names is the job file, rewritten or removed,
 // and the link stays for the companion program's next job.
 TEST_F(JobExecute, AJobFileThatIsALinkStaysALink)
@@ -544,7 +665,7 @@ TEST_F(JobExecute, AFifoInTheJobFilesPlaceBlocksNothing)
     makeFifo();
     ImportStockFile();
     EXPECT_EQ(Form1::instance(), nullptr);
-    EXPECT_EQ(boxes.last().text, "No File!");
+    EXPECT_TRUE(boxes.last().text.contains("δεν είναι κανονικό αρχείο")) << boxes.last().text.toStdString();
     QFile::remove(jobFilePath());
 
     Form1* form = importJob({jobLine("A", "a", "1")});
@@ -566,6 +687,7 @@ TEST_F(JobExecute, AFifoInTheJobFilesPlaceBlocksNothing)
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.shown()[0].text.contains("το αρχείο της δεν ενημερώθηκε")) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains("Αιτία: Το αρχείο της εργασίας δεν είναι πια κανονικό αρχείο"));
     EXPECT_TRUE(QFileInfo(jobFilePath()).exists());
 }
 
@@ -649,31 +771,106 @@ TEST_F(JobExecute, AJobFileChangedSinceTheImportWithdrawsNothing)
     }
 }
 
-// The companion program appends the next job while the withdrawn one is being taken out of
-// the file, whether the file is to be removed or rewritten: the appended job stays.
+// The companion program appends the next job after the job file's last reading, just before
+// it is removed or rewritten: by opening, writing and closing it, or from a process that
+// opened it at that moment and writes a little later. The appended job reaches the new file.
 TEST_F(JobExecute, AJobAppendedDuringTheRewriteStays)
 {
     const QByteArray imported = jobBytes({jobLine("A", "a", "1")});
     const QByteArray before = jobBytes({jobLine("B", "b", "1")});   // appended before Execute
     const QByteArray during = jobBytes({jobLine("B", "b", "2")});   // appended during the rewrite
-    for (const QByteArray& earlier : {QByteArray(), before}) {
-        SCOPED_TRACE(earlier.isEmpty() ? "removed" : "rewritten");
-        testenv::DataFolder::exec(gConnStock, "update protesyles set mystock=10 where kodikos='A'");
-        writeJobBytes(imported);
-        ImportStockFile();
-        ASSERT_NE(Form1::instance(), nullptr);
-        writeJobBytes(imported + earlier);
-        bool appended = false;
-        beforeJobFileReplaced = [&] {
-            if (!std::exchange(appended, true))
-                writeJobBytes(jobFileBytes() + during);
-        };
-        Form1::instance()->XPButton1_Click();
-        beforeJobFileReplaced = nullptr;
-        EXPECT_DOUBLE_EQ(stockOf("A"), 9);
-        EXPECT_EQ(jobFileBytes(), earlier + during);
-        EXPECT_EQ(boxes.last().text, "Οι ποσότητες ενημερώθηκαν");
+    QProcess writer;
+    const std::function<void()> appenders[] = {
+        [&] { writeJobBytes(jobFileBytes() + during); },
+        [&] {
+            writer.start("sh", {"-c", "exec 3>>\"$0\"; echo ready; sleep 0.1; printf '%s' \"$1\" >&3",
+                                jobFilePath(), QString::fromLatin1(during)});
+            ASSERT_TRUE(writer.waitForReadyRead(5000));
+        },
+    };
+    for (const auto& append : appenders) {
+        for (const QByteArray& earlier : {QByteArray(), before}) {
+            SCOPED_TRACE(earlier.isEmpty() ? "removed" : "rewritten");
+            boxes.clear();
+            testenv::DataFolder::exec(gConnStock, "update protesyles set mystock=10 where kodikos='A';"
+                                                  "drop table if exists withdrawn_jobs");
+            writeJobBytes(imported);
+            ImportStockFile();
+            ASSERT_NE(Form1::instance(), nullptr);
+            writeJobBytes(imported + earlier);
+            bool appended = false;
+            beforeJobFileReplaced = [&] {
+                if (!std::exchange(appended, true))
+                    append();
+            };
+            Form1::instance()->XPButton1_Click();
+            beforeJobFileReplaced = nullptr;
+            writer.waitForFinished(5000);
+            EXPECT_DOUBLE_EQ(stockOf("A"), 9);
+            EXPECT_EQ(jobFileBytes(), earlier + during);
+            ASSERT_EQ(boxes.count(), 1);
+            EXPECT_EQ(boxes.last().text, "Οι ποσότητες ενημερώθηκαν");
+            QFile::remove(jobFilePath());
+        }
     }
+}
+
+// A program that holds the job file open for writing may write to it at any moment: Execute
+// changes nothing while it does, names it, and withdraws once it has closed the file.
+TEST_F(JobExecute, AJobFileHeldOpenForWritingWithdrawsNothing)
+{
+    const QByteArray job = jobBytes({jobLine("A", "a", "1")});
+    writeJobBytes(job);
+    ImportStockFile();
+    ASSERT_NE(Form1::instance(), nullptr);
+    {
+        QFile companion(jobFilePath());
+        ASSERT_TRUE(companion.open(QIODevice::Append));
+        Form1::instance()->XPButton1_Click();
+        EXPECT_DOUBLE_EQ(stockOf("A"), 10);
+        EXPECT_EQ(jobFileBytes(), job);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().text.contains("ανοιχτό για γράψιμο")) << boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.last().text.contains(QString::number(QCoreApplication::applicationPid())));
+        EXPECT_TRUE(boxes.last().text.contains("Καμία ποσότητα δεν άλλαξε"));
+        EXPECT_EQ(boxes.last().style, 16);
+    }
+    Form1::instance()->XPButton1_Click();
+    EXPECT_DOUBLE_EQ(stockOf("A"), 9);
+    EXPECT_FALSE(QFile::exists(jobFilePath()));
+}
+
+// A disk that fills while the rest of the job file is written (here a file size limit): the
+// job file stays whole and the user is told that only the stock was updated, and why.
+TEST_F(JobExecute, AShortWriteLeavesTheJobFileWhole)
+{
+    const QByteArray imported = jobBytes({jobLine("A", "a", "1")});
+    QStringList later;
+    for (int i = 0; i < 600; ++i)
+        later << jobLine("B", QString("b%1").arg(i), "1");
+    const QByteArray appended = jobBytes(later);
+    writeJobBytes(imported);
+    ImportStockFile();
+    ASSERT_NE(Form1::instance(), nullptr);
+    writeJobBytes(imported + appended);
+    rlimit original {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &original), 0);
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+    Form1::afterWithdrawalCommitted = [&] {
+        rlimit small = original;
+        small.rlim_cur = 32 * 1024;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    };
+    Form1::instance()->XPButton1_Click();
+    ::setrlimit(RLIMIT_FSIZE, &original);
+    std::signal(SIGXFSZ, ignored);
+    EXPECT_DOUBLE_EQ(stockOf("A"), 9);
+    EXPECT_EQ(jobFileBytes(), imported + appended);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.shown()[0].text.contains("το αρχείο της δεν ενημερώθηκε")) << boxes.shown()[0].text.toStdString();
+    EXPECT_TRUE(boxes.shown()[0].text.contains("Αιτία: "));
+    EXPECT_EQ(boxes.shown()[0].style, 16);
+    EXPECT_EQ(QDir(gDataPath).entryList({"norvale9.txt?*"}), QStringList());
 }
 
 // Two copies of the program on one data folder: while this one asks its shortage question,
@@ -710,19 +907,45 @@ TEST_F(JobExecute, AJobThatAnotherCopyWithdrewIsNotWithdrawnAgain)
     }
 }
 
-// A job file that another program replaced between the commit and the rewrite is a new job:
-// it stays, with a message.
+// A job file that another program rewrote after the commit, or at the very moment the file
+// step replaces or removes it (after its last reading), is a new job: it stays whole in place,
+// with a message.
 TEST_F(JobExecute, ANewJobWrittenAfterTheCommitStays)
 {
-    Form1* form = importJob({jobLine("A", "a", "1")});
-    ASSERT_NE(form, nullptr);
-    Form1::afterWithdrawalCommitted = [this] { writeJob({jobLine("B", "b", "1")}); };
-    form->XPButton1_Click();
-    EXPECT_DOUBLE_EQ(stockOf("A"), 9);
-    EXPECT_EQ(jobFileBytes(), jobBytes({jobLine("B", "b", "1")}));
-    ASSERT_EQ(boxes.count(), 2);
-    EXPECT_TRUE(boxes.shown()[0].text.contains("norvale9.txt"));
-    EXPECT_EQ(boxes.shown()[1].text, "Οι ποσότητες ενημερώθηκαν");
+    const QByteArray job = jobBytes({jobLine("A", "a", "1")});
+    const QByteArray newJob = jobBytes({jobLine("B", "b", "1"), jobLine("B", "b", "2")});
+    const QByteArray appended = jobBytes({jobLine("B", "b", "3")});
+    struct Case {
+        const char* name;
+        QByteArray atExecute;
+        bool atTheLastMoment;
+    };
+    const Case cases[] = {
+        {"after the commit", job, false},
+        {"removed at the last moment", job, true},
+        {"rewritten at the last moment", job + appended, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        testenv::DataFolder::exec(gConnStock, "update protesyles set mystock=10 where kodikos='A';"
+                                              "drop table if exists withdrawn_jobs");
+        writeJobBytes(job);
+        ImportStockFile();
+        ASSERT_NE(Form1::instance(), nullptr);
+        writeJobBytes(c.atExecute);
+        const auto rewrite = [&] { writeJobBytes(newJob); };   // in place: the same file
+        (c.atTheLastMoment ? beforeJobFileReplaced : Form1::afterWithdrawalCommitted) = rewrite;
+        Form1::instance()->XPButton1_Click();
+        beforeJobFileReplaced = nullptr;
+        Form1::afterWithdrawalCommitted = nullptr;
+        EXPECT_DOUBLE_EQ(stockOf("A"), 9);
+        EXPECT_EQ(jobFileBytes(), newJob);
+        EXPECT_EQ(QDir(gDataPath).entryList({"norvale9.txt?*"}), QStringList());
+        ASSERT_EQ(boxes.count(), 2);
+        EXPECT_TRUE(boxes.shown()[0].text.contains("Περιέχει νέα εργασία")) << boxes.shown()[0].text.toStdString();
+        EXPECT_EQ(boxes.shown()[1].text, "Οι ποσότητες ενημερώθηκαν");
+    }
 }
 
 // A stock that is no number (text another tool wrote) or that the job would take beyond the
@@ -825,6 +1048,85 @@ TEST_F(JobWindow, MissingJobFile)
     EXPECT_EQ(boxes.last().text, "No File!");
     EXPECT_EQ(boxes.last().style, 16);
     EXPECT_EQ(boxes.last().title, "Error input");
+}
+
+// A job file that is there but cannot be read says why: no regular file (a folder, a FIFO, a
+// socket, a link to a device) or no permission to read it.
+TEST_F(JobWindow, AJobFileThatCannotBeReadIsNamed)
+{
+    int socket = -1;
+    const auto bindSocket = [&] {
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(jobFilePath());
+        ASSERT_LT(std::size_t(path.size()), sizeof address.sun_path);
+        std::copy(path.begin(), path.end(), address.sun_path);
+        socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* reason;
+        bool unprivileged = false;   // root reads whatever the permissions say: the import runs as nobody
+    };
+    const Case cases[] = {
+        {"folder", [] { ASSERT_TRUE(QDir().mkpath(jobFilePath())); }, "δεν είναι κανονικό αρχείο"},
+        {"fifo", [] { ASSERT_EQ(::mkfifo(QFile::encodeName(jobFilePath()).constData(), 0600), 0); },
+         "δεν είναι κανονικό αρχείο"},
+        {"socket", bindSocket, "δεν είναι κανονικό αρχείο"},
+        {"device", [] { ASSERT_TRUE(QFile::link("/dev/null", jobFilePath())); }, "δεν είναι κανονικό αρχείο"},
+        {"no permission", [this] {
+             writeJob({jobLine("A", "a", "1")});
+             ASSERT_TRUE(QFile::setPermissions(jobFilePath(), {}));
+         }, "Δεν υπάρχει άδεια πρόσβασης", ::geteuid() == 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        boxes.clear();
+        if (c.unprivileged) {
+            ASSERT_EQ(::seteuid(65534), 0);
+        }
+        ImportStockFile();
+        if (c.unprivileged) {
+            ASSERT_EQ(::seteuid(0), 0);
+        }
+        EXPECT_EQ(Form1::instance(), nullptr);
+        ASSERT_EQ(boxes.count(), 1);
+        EXPECT_TRUE(boxes.last().text.contains(c.reason)) << boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.last().text.contains("norvale9.txt"));
+        EXPECT_EQ(boxes.last().style, 16);
+        EXPECT_EQ(boxes.last().title, "Error input");
+        if (socket >= 0)
+            ::close(std::exchange(socket, -1));
+        QDir(jobFilePath()).removeRecursively();
+        QFile::remove(jobFilePath());
+    }
+}
+
+// What a file step cut short left beside the job file (its temporary files) goes with the
+// next import; other files, and a temporary file of a file step under way, stay.
+TEST_F(JobWindow, AnImportRemovesTheLeftoversOfAFileStep)
+{
+    const QString old = jobFilePath() + ".tarmel-Ab12Cd";
+    const QString fresh = jobFilePath() + ".tarmel-Xy34Zw";
+    const QString other = jobFilePath() + ".backup";
+    const QString another = jobFilePath() + ".tarmel-copy.txt";
+    for (const QString& path : {old, fresh, other, another}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.flush();
+        file.setFileTime(QDateTime::currentDateTime().addSecs(path == fresh ? 0 : -3600),
+                         QFileDevice::FileModificationTime);
+    }
+    writeJob({jobLine("A", "a", "1")});
+    ImportStockFile();
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_TRUE(QFile::exists(other));
+    EXPECT_TRUE(QFile::exists(another));
 }
 
 TEST_F(JobWindow, LinesOfEveryEndingAndWindows1253)
@@ -966,6 +1268,25 @@ TEST_F(JobWindow, ControlCharactersAndManyBadLines)
     EXPECT_LE(report.count('\n'), 22);
 }
 
+// A quantity beyond the single-precision range is too large, not "no number"; a NUL in a
+// description would cut it short where it is stored and shown: both lines are reported.
+TEST_F(JobWindow, TooLargeQuantitiesAndNulDescriptionsAreBadLines)
+{
+    addMaterial("A", 10, 0);
+    Form1* form = importJob({jobLine("A", "a", "1e39"), jobLine("A", "a", "-3,5E+38"),
+                             jobLine("A", QString("de") + QChar(0) + "sc", "1"), jobLine("A", "a", "abc"),
+                             jobLine("A", "good", "1")});
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(dataRows(form, 2), 1);
+    EXPECT_EQ(cell(form, 2, 1, Form1::ColDescription), "good");
+    ASSERT_EQ(boxes.count(), 1);
+    const QString report = boxes.last().text;
+    for (const char* line : {"Γραμμή 1: η ποσότητα είναι πολύ μεγάλη", "Γραμμή 2: η ποσότητα είναι πολύ μεγάλη",
+                             "Γραμμή 3: η περιγραφή έχει τον χαρακτήρα ελέγχου NUL",
+                             "Γραμμή 4: η ποσότητα δεν είναι αριθμός"})
+        EXPECT_TRUE(report.contains(QString::fromUtf8(line))) << report.toStdString();
+}
+
 // The job file's text: UTF-16 after its byte-order mark, UTF-8 and Windows-1253 line by line;
 // bytes that are no text are said to be so.
 TEST_F(JobWindow, TextOfEveryEncoding)
@@ -990,14 +1311,23 @@ TEST_F(JobWindow, TextOfEveryEncoding)
     QByteArray binary;
     for (int i = 0; i < 4096; ++i)
         binary.append(char(random() & 0xFF));
-    const QByteArray unmarked = QStringEncoder(QStringConverter::Utf16LE)(line + "\r\n" + line);
-    for (const QByteArray& bytes : {unmarked, binary}) {
+    // UTF-16 without its byte-order mark is named as such, in either byte order.
+    struct Case {
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QStringEncoder(QStringConverter::Utf16LE)(line + "\r\n" + line), "UTF-16 χωρίς το σημάδι"},
+        {QStringEncoder(QStringConverter::Utf16BE)(line), "UTF-16 χωρίς το σημάδι"},
+        {binary, "δεν είναι αρχείο κειμένου"},
+    };
+    for (const Case& c : cases) {
         boxes.clear();
-        writeJobBytes(bytes);
+        writeJobBytes(c.bytes);
         ImportStockFile();
         EXPECT_EQ(Form1::instance(), nullptr);
         ASSERT_EQ(boxes.count(), 1);
-        EXPECT_TRUE(boxes.last().text.contains("δεν είναι αρχείο κειμένου")) << boxes.last().text.toStdString();
+        EXPECT_TRUE(boxes.last().text.contains(c.reason)) << boxes.last().text.toStdString();
     }
 }
 
