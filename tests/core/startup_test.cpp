@@ -370,12 +370,15 @@ TEST_F(StartupLoad, ASecondCopyEndsSilentlyBeforeTheDatabases)
 // and the cause, and the program ends as failed, not as a second copy.
 TEST_F(StartupLoad, ALockThatCannotBeMadeIsTold)
 {
-    if (QProcess::execute("chattr", {"+i", runtime_.path()}) != 0)
-        GTEST_SKIP() << "the folder cannot be made immutable here";
-    startup::CloseDatabases();
-    Form4 form;
-    const Form4::StartResult result = form.Form_Load(data_.appPath());
-    QProcess::execute("chattr", {"-i", runtime_.path()});
+    Form4::StartResult result;
+    {
+        const testenv::ImmutableFolder immutable(runtime_.path());
+        if (!immutable)
+            GTEST_SKIP() << immutable.whyNot();
+        startup::CloseDatabases();
+        Form4 form;
+        result = form.Form_Load(data_.appPath());
+    }
     EXPECT_EQ(result, Form4::StartResult::Failed);
     ASSERT_EQ(boxes_.count(), 1);
     EXPECT_TRUE(boxes_.last().text.contains(startup::lockFilePath())) << boxes_.last().text.toStdString();
