@@ -7,7 +7,7 @@
 #include <cstdint>
 
 extern QString gAppPath;    // the program's folder, no trailing separator
-extern QString gRootPath;   // gAppPath cut before its first "/bin"
+extern QString gRootPath;   // the folder above the nearest "bin" folder of gAppPath
 extern QString gDataPath;   // gRootPath + "/dataloc"
 extern QString gConnString; // connection string of the stock database
 

@@ -44,11 +44,19 @@ bool hasMaterialTable()
 
 std::optional<Folders> deriveFolders(const QString& appPath)
 {
-    const int p = appPath.toLower().indexOf(QStringLiteral("/bin"));
-    if (p < 0)
-        return std::nullopt;
-    const QString root = appPath.left(p);
-    return Folders {appPath, root, root + QStringLiteral("/dataloc")};
+    // Walks back from the end, one folder at a time, to the nearest one named "bin".
+    for (int end = appPath.size(); end > 0;) {
+        const int slash = appPath.lastIndexOf(QLatin1Char('/'), end - 1);
+        if (slash < 0)
+            break;
+        const QStringView name = QStringView(appPath).mid(slash + 1, end - slash - 1);
+        if (name.compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0) {
+            const QString root = appPath.left(slash);
+            return Folders {appPath, root, root + QStringLiteral("/dataloc")};
+        }
+        end = slash;
+    }
+    return std::nullopt;
 }
 
 QString lockFilePath()

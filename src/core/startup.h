@@ -14,15 +14,15 @@ class QLockFile;
 
 namespace startup {
 
-// The root folder is the program's folder cut before its first "/bin" (searched without
-// regard to letter case, also where "/bin" only begins a longer folder name); the data
-// folder is the root's "dataloc".
+// The root folder is the folder above the nearest folder named "bin" (in any letter case) in
+// the program's path, which may go on below it; the data folder is the root's "dataloc". A
+// folder whose name only begins with "bin" ("binaries") is an ordinary folder.
 struct Folders {
     QString appPath;
     QString rootPath;
     QString dataPath;
 };
-// nullopt when the program's folder has no "/bin".
+// nullopt when no folder of the program's path is named "bin".
 std::optional<Folders> deriveFolders(const QString& appPath);
 
 // The lock file that marks a running copy: "tarmel.lock" in the user's runtime folder.

@@ -22,7 +22,7 @@
 
 namespace {
 
-TEST(StartupFolders, RootIsCutBeforeTheFirstBinInItsOwnLetterCase)
+TEST(StartupFolders, RootIsAboveTheNearestBinFolderInItsOwnLetterCase)
 {
     struct Case {
         const char* appPath;
@@ -30,18 +30,24 @@ TEST(StartupFolders, RootIsCutBeforeTheFirstBinInItsOwnLetterCase)
     };
     const Case cases[] = {
         {"/opt/Stock/BIN", "/opt/Stock"},
-        {"/srv/binaries/Stock/bin", "/srv"},   // the first "/bin" wins, also inside a longer name
         {"/Opt/Stock/Bin/tools", "/Opt/Stock"},
         {"/bin", ""},
+        // Folders whose names only begin or end with "bin" are ordinary folders.
+        {"/srv/binaries/Stock/bin", "/srv/binaries/Stock"},
+        {"/home/binh/tarmel/bin", "/home/binh/tarmel"},
+        {"/home/ana/cabin/tarmel/bin/tmp", "/home/ana/cabin/tarmel"},
+        // A tree laid out under a folder named "bin" is its own root.
+        {"/home/ana/bin/tarmel/bin", "/home/ana/bin/tarmel"},
     };
     for (const Case& c : cases) {
         const auto folders = startup::deriveFolders(QString::fromUtf8(c.appPath));
         ASSERT_TRUE(folders) << c.appPath;
         EXPECT_EQ(folders->appPath, QString::fromUtf8(c.appPath));
-        EXPECT_EQ(folders->rootPath, QString::fromUtf8(c.root)) << c.appPath;
-        EXPECT_EQ(folders->dataPath, QString::fromUtf8(c.root) + "/dataloc") << c.appPath;
+        EXPECT_EQ(folders->rootPath.toStdString(), c.root);
+        EXPECT_EQ(folders->dataPath.toStdString(), std::string(c.root) + "/dataloc");
     }
-    EXPECT_FALSE(startup::deriveFolders("/opt/Stock/program"));
+    for (const char* appPath : {"/opt/Stock/program", "/opt/binaries/Stock", "/opt/Stock/cabin"})
+        EXPECT_FALSE(startup::deriveFolders(QString::fromUtf8(appPath))) << appPath;
 }
 
 TEST(StartupSingleInstance, ASecondClaimFailsWhileTheFirstLives)
@@ -278,11 +284,12 @@ TEST_F(StartupLoad, ALockThatOutlastsTheWaitIsNamed)
     EXPECT_FALSE(anyConnectionOpen());
 }
 
-// Folder names as users give them (Greek ordinals end in an apostrophe) reach every database,
-// and the database reset finds the same stock file again.
+// Folder names as users give them (Greek ordinals end in an apostrophe, a user's folder may be
+// named "binh" or "bin") reach every database, and the database reset finds the same stock
+// file again.
 TEST_F(StartupLoad, StartsFromAFolderWithQuotesSemicolonsSpacesAndGreekLetters)
 {
-    for (const char* name : {"Α'", "Β' τάξη; 'x'", " \"Αποθήκη\" ;"}) {
+    for (const char* name : {"Α'", "Β' τάξη; 'x'", " \"Αποθήκη\" ;", "binh/tarmel", "bin"}) {
         testenv::DataFolder data(QString::fromUtf8(name));
         SCOPED_TRACE(data.root().toStdString());
         testenv::DataFolder::exec(gConnStock, "insert into protesyles (kodikos) values ('A-1')");
@@ -363,12 +370,15 @@ TEST_F(StartupLoad, ASecondCopyEndsSilentlyBeforeTheDatabases)
 // and the cause, and the program ends as failed, not as a second copy.
 TEST_F(StartupLoad, ALockThatCannotBeMadeIsTold)
 {
-    if (QProcess::execute("chattr", {"+i", runtime_.path()}) != 0)
-        GTEST_SKIP() << "the folder cannot be made immutable here";
-    startup::CloseDatabases();
-    Form4 form;
-    const Form4::StartResult result = form.Form_Load(data_.appPath());
-    QProcess::execute("chattr", {"-i", runtime_.path()});
+    Form4::StartResult result;
+    {
+        const testenv::ImmutableFolder immutable(runtime_.path());
+        if (!immutable)
+            GTEST_SKIP() << immutable.whyNot();
+        startup::CloseDatabases();
+        Form4 form;
+        result = form.Form_Load(data_.appPath());
+    }
     EXPECT_EQ(result, Form4::StartResult::Failed);
     ASSERT_EQ(boxes_.count(), 1);
     EXPECT_TRUE(boxes_.last().text.contains(startup::lockFilePath())) << boxes_.last().text.toStdString();

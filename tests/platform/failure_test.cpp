@@ -3,9 +3,9 @@
 // are shown through the windows' and the database's own tests.
 #include "platform/database.h"
 #include "platform/failure.h"
+#include "support/testenv.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -94,15 +94,17 @@ TEST(FailureWords, AFolderThatTakesNoNewFileIsNoMissingFile)
     sqlite3_close(plain);
     db::Connection connection;
     connection.Open(db::connectionStringFor(path));
-    if (QProcess::execute("chattr", {"+i", dir.path()}) != 0)
-        GTEST_SKIP() << "the folder cannot be made immutable here";
     QString text;
-    try {
-        connection.Execute("insert into t values (1)");
-    } catch (const db::DatabaseError& error) {
-        text = QString::fromUtf8(error.what());
+    {
+        const testenv::ImmutableFolder immutable(dir.path());
+        if (!immutable)
+            GTEST_SKIP() << immutable.whyNot();
+        try {
+            connection.Execute("insert into t values (1)");
+        } catch (const db::DatabaseError& error) {
+            text = QString::fromUtf8(error.what());
+        }
     }
-    QProcess::execute("chattr", {"-i", dir.path()});
     EXPECT_EQ(text, kNoJournal);
 }
 

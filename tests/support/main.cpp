@@ -15,13 +15,6 @@
 
 namespace {
 
-// Every test runs under the Greek C library locale; where it is missing, every test program
-// fails and names the fix, rather than passing without proving anything.
-class GreekCLibraryLocale : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_TRUE(testenv::greekNumbersInForce()); }
-};
-
 // Points HOME and the XDG folders into a fresh folder that lives as long as the program, so
 // that no test reads or writes the user's settings, caches or runtime files (Qt's file dialog
 // stores its state in the configuration folder, the single-copy lock lies in the runtime one).
@@ -78,8 +71,17 @@ int main(int argc, char** argv)
                                                         : std::make_unique<QApplication>(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     if (!asProgram) {
+        // Every test runs under the Greek C library locale. Where it is missing, the program fails
+        // before any test and names the fix: a failure in a global test environment's set-up
+        // would report every test as skipped instead, which ctest counts as no failure. Listing
+        // the tests (as the build does to find them) needs no locale.
         testenv::useGreekCLibraryLocale();
-        ::testing::AddGlobalTestEnvironment(new GreekCLibraryLocale);
+        if (!GTEST_FLAG_GET(list_tests)) {
+            if (const ::testing::AssertionResult greek = testenv::greekNumbersInForce(); !greek) {
+                fprintf(stderr, "no test was run: %s\n", greek.message());
+                return 1;
+            }
+        }
     }
     return RUN_ALL_TESTS();
 }

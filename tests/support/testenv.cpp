@@ -1,9 +1,11 @@
 #include "support/testenv.h"
 #include "core/globals.h"
 #include <QFile>
+#include <QProcess>
 #include <QTextStream>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace testenv {
 
@@ -118,6 +120,29 @@ Boxes::Boxes()
           return buttons == 4 ? int(msgbox::Yes) : int(msgbox::Ok);
       })
 {
+}
+
+ImmutableFolder::ImmutableFolder(const QString& path)
+    : path_(path)
+{
+    if (geteuid() != 0) {
+        whyNot_ = QStringLiteral("needs root: making a folder immutable (chattr +i) takes root's "
+                                 "CAP_LINUX_IMMUTABLE capability; run the tests as root to include it");
+        return;
+    }
+    QProcess chattr;
+    chattr.setProcessChannelMode(QProcess::MergedChannels);
+    chattr.start(QStringLiteral("chattr"), {QStringLiteral("+i"), path});
+    if (!chattr.waitForFinished() || chattr.exitStatus() != QProcess::NormalExit || chattr.exitCode() != 0)
+        whyNot_ = QStringLiteral("the file system here keeps no immutable flag: chattr +i says: ")
+            + (chattr.error() == QProcess::FailedToStart ? QStringLiteral("not installed")
+                                                           : QString::fromLocal8Bit(chattr.readAll()).trimmed());
+}
+
+ImmutableFolder::~ImmutableFolder()
+{
+    if (whyNot_.isEmpty())
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path_});
 }
 
 } // namespace testenv

@@ -1,6 +1,6 @@
 #pragma once
-// Test fixtures: a fresh data tree with the three databases made from data/, and a
-// message-box responder that records every box and answers it.
+// Test fixtures: a fresh data tree with the three databases made from data/, a message-box
+// responder that records every box and answers it, and a folder that takes no new file.
 
 #include "platform/database.h"
 #include "platform/messagebox.h"
@@ -63,6 +63,24 @@ private:
     QVector<msgbox::Box> shown_;
     std::deque<int> answers_;
     msgbox::ResponderGuard guard_;
+};
+
+// Makes a folder immutable while it lives (chattr +i: no file can be made, renamed or removed
+// in it, even by root), and lifts the flag again. Setting the flag needs root and a file system
+// that keeps it; where it cannot be set, whyNot() says which is lacking, for a test to skip with.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const QString& path);
+    ~ImmutableFolder();
+    ImmutableFolder(const ImmutableFolder&) = delete;
+    ImmutableFolder& operator=(const ImmutableFolder&) = delete;
+
+    explicit operator bool() const { return whyNot_.isEmpty(); }
+    std::string whyNot() const { return whyNot_.toStdString(); }
+
+private:
+    QString path_;
+    QString whyNot_;
 };
 
 } // namespace testenv
