@@ -817,7 +817,7 @@ void FlexGrid::select(int row, int col, int rowSel, int colSel)
     col_ = col;
     rowSel_ = rowSel;
     colSel_ = colSel;
-    if (wasSpanning || spansCells() || (moved && hasFocus()))
+    if (wasSpanning || spansCells() || (moved && (hasFocus() || highlightRows_)))
         viewport()->update();
     if (moved)
         emit RowColChange();
@@ -846,6 +846,23 @@ void FlexGrid::setTopRow(int row)
         throw std::out_of_range("FlexGrid: top row " + std::to_string(row) + " out of range");
     flushPending();
     verticalScrollBar()->setValue(row - model_->fixedRows);
+}
+
+void FlexGrid::revealRow(int row)
+{
+    if (row < model_->fixedRows || row >= Rows())
+        return;
+    flushPending();
+    // A hidden column would keep the view from scrolling: the current one where it shows.
+    const int col = col_ < Cols() && !isColumnHidden(col_) ? col_ : nextVisibleCol(model_->fixedCols - 1, 1);
+    if (col >= 0)
+        scrollTo(model_->index(row, col), EnsureVisible);
+}
+
+void FlexGrid::setHighlightsRows(bool whole)
+{
+    highlightRows_ = whole;
+    viewport()->update();
 }
 
 std::uint32_t FlexGrid::ForeColor() const
@@ -955,10 +972,13 @@ int FlexGrid::CellHeight() const
 
 bool FlexGrid::isHighlighted(int row, int col) const
 {
-    if (row < model_->fixedRows || col < model_->fixedCols || (row == row_ && col == col_))
+    if (row < model_->fixedRows || col < model_->fixedCols)
         return false;
-    return row >= std::min(row_, rowSel_) && row <= std::max(row_, rowSel_)
-        && col >= std::min(col_, colSel_) && col <= std::max(col_, colSel_);
+    const bool inRows = row >= std::min(row_, rowSel_) && row <= std::max(row_, rowSel_);
+    if (highlightRows_)
+        return inRows;
+    return inRows && !(row == row_ && col == col_) && col >= std::min(col_, colSel_)
+        && col <= std::max(col_, colSel_);
 }
 
 bool FlexGrid::isFocusCell(int row, int col) const

@@ -62,6 +62,13 @@ public:
     void setColSel(int col);
     int TopRow() const;
     void setTopRow(int row);   // a grid without scrollable rows stays as it is
+    // Scrolls as little as needed to bring a scrollable row into view; a fixed row or a row
+    // out of range leaves the list where it is.
+    void revealRow(int row);
+    // Whether the highlight spans whole rows (a list of records) rather than the selected
+    // cells; either way Row and Col stay the current cell that the keyboard moves.
+    bool highlightsRows() const { return highlightRows_; }
+    void setHighlightsRows(bool whole);
 
     // The cell under the pointer at the last mouse event; -1 where the pointer was on no
     // row (below the last one) or on no column (right of the last one).
@@ -159,4 +166,5 @@ private:
     bool dragging_ = false;
     bool pressed_ = false;
     bool doubleClicked_ = false;
+    bool highlightRows_ = false;
 };
