@@ -161,6 +161,15 @@ void MDIForm1::showMenuPanel()
 {
     Picture1->setVisible(true);
     setPicture1BackColor(kMenuPanelColor);
+    focusOpeningButton();
+}
+
+// The keyboard goes back where it left the menu, not to the window's first control nor to
+// no control at all.
+void MDIForm1::focusOpeningButton()
+{
+    if (openedFrom_ >= 0)
+        Command2[std::size_t(openedFrom_)]->setFocus(Qt::OtherFocusReason);
 }
 
 void MDIForm1::hideMenuPanel()
@@ -278,6 +287,7 @@ void MDIForm1::showHomePanels()
 {
     Picture2->show();
     Picture1->show();
+    focusOpeningButton();
 }
 
 void MDIForm1::signalChildClosed()
@@ -300,6 +310,8 @@ void MDIForm1::openChild(QWidget* (*create)())
 
 void MDIForm1::Command2_Click(int index)
 {
+    if (index >= 0 && index < 5)
+        openedFrom_ = index;
     switch (index) {
     case 0:
         openChild([]() -> QWidget* { return new Form3; });

@@ -3,7 +3,9 @@
 #include "catalogue/form2.h"
 #include "catalogue/form3.h"
 #include "core/form6.h"
+#include "movements/form1.h"
 #include "movements/form5.h"
+#include "core/jobimport.h"
 #include "controls/xpbutton.h"
 #include "core/globals.h"
 #include "core/mdiform1.h"
@@ -12,12 +14,14 @@
 #include "support/testenv.h"
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
@@ -189,6 +193,47 @@ TEST_F(MainWindow, MenuButtonsOpenTheirWindowOverTheHomeScreen)
     }
     for (const auto& box : boxes_.shown())
         ADD_FAILURE() << box.text.toStdString();
+}
+
+// Each menu window left by its return button, and the job window by the end of Εκτέλεση:
+// the keyboard is back on the menu button that opened it.
+TEST_F(MainWindow, LeavingAWindowGivesTheFocusBackToItsMenuButton)
+{
+    const std::pair<int, XPButton* (*)()> windows[] = {
+        {0, [] { return Form3::instance()->Command1; }},
+        {1, [] { return Form5::instance()->Command1; }},
+        {2, [] { return Form2::instance()->Command1; }},
+        {3, [] { return Form6::instance()->backBut; }},
+    };
+    MDIForm1 main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    for (const auto& [index, back] : windows) {
+        XPButton* menu = main.Command2[std::size_t(index)];
+        menu->setFocus();
+        QTest::keyClick(menu, Qt::Key_Space);
+        XPButton* leave = back();
+        leave->setFocus();
+        QTest::keyClick(leave, Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), menu) << index;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    testenv::DataFolder::exec(gConnStock, "insert into protesyles (Perigrafi, kodikos, mystock, exeielegxo) "
+                                          "values ('a', 'A', 10, 1)");
+    QFile job(jobFilePath());
+    ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+    job.write((QString(20, u' ') + QString("A").leftJustified(70) + QString("1").rightJustified(10) + " 01\r\n").toUtf8());
+    job.close();
+    XPButton* import = main.Command2[4];
+    import->setFocus();
+    QTest::keyClick(import, Qt::Key_Space);
+    ASSERT_NE(Form1::instance(), nullptr);
+    emit Form1::instance()->XPButton1->Click();   // Εκτέλεση
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().text, "Οι ποσότητες ενημερώθηκαν");
+    EXPECT_EQ(QApplication::focusWidget(), import);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainWindow, ImportWithoutJobFileShowsTheMenuPanelAgain)
