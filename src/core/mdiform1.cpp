@@ -16,6 +16,7 @@
 #include "platform/hourglass.h"
 #include "platform/messagebox.h"
 #include "platform/units.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -23,6 +24,7 @@
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -349,7 +351,19 @@ void MDIForm1::Check1_Click()
 
 void MDIForm1::Check2_Click()
 {
+    // The window is made anew with the flag, and the window system does not activate it
+    // again: it is asked to, and the keyboard goes back where it was.
+    QPointer<QWidget> focused = QApplication::focusWidget();
     SetFormOnTop(this, Check2->isChecked());
+    if (!isVisible())
+        return;
+    activateWindow();
+    // Where the window system still counts the remade window as the focused one it reports
+    // no change, and the application's own record of its active window must follow.
+    if (QGuiApplication::focusWindow() == windowHandle() && !isActiveWindow())
+        QApplication::setActiveWindow(this);
+    if (focused && isAncestorOf(focused))
+        focused->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event)

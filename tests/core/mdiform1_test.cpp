@@ -11,7 +11,9 @@
 #include "core/mdiform1.h"
 #include "core/settings_string.h"
 #include "platform/units.h"
+#include "support/accessevents.h"
 #include "support/testenv.h"
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
@@ -234,6 +236,39 @@ TEST_F(MainWindow, LeavingAWindowGivesTheFocusBackToItsMenuButton)
     EXPECT_EQ(boxes_.last().text, "Οι ποσότητες ενημερώθηκαν");
     EXPECT_EQ(QApplication::focusWidget(), import);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Ticked or unticked, by key or by click: the window stays active and the keyboard works on.
+TEST_F(MainWindow, AlwaysOnTopKeepsTheFocusAndTheKeyboard)
+{
+    MDIForm1 main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QCheckBox* onTop = main.Check2;
+    const QString name = QAccessible::queryAccessibleInterface(onTop)->text(QAccessible::Name);
+    if (!testenv::AccessEvents::available())
+        GTEST_SKIP() << "accessibility events cannot be switched on in this build";
+    for (const bool byKey : {true, false, true, false}) {
+        testenv::AccessEvents heard;
+        onTop->setFocus();
+        const bool wasOnTop = onTop->isChecked();
+        if (byKey)
+            QTest::keyClick(onTop, Qt::Key_Space);
+        else
+            QTest::mouseClick(onTop, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_NE(onTop->isChecked(), wasOnTop);
+        EXPECT_EQ(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop->isChecked());
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &main) << byKey;
+        EXPECT_EQ(QApplication::focusWidget(), onTop) << byKey;
+        ASSERT_NE(heard.lastFocus(), nullptr) << byKey;
+        EXPECT_EQ(heard.lastFocus()->name, name);
+        // The keyboard moves on from it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), onTop) << byKey;
+        EXPECT_NE(QApplication::focusWidget(), nullptr) << byKey;
+    }
 }
 
 TEST_F(MainWindow, ImportWithoutJobFileShowsTheMenuPanelAgain)
