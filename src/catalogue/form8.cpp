@@ -77,6 +77,7 @@ Form8::Form8(QWidget* owner, QWidget* parent)
     , owner_(owner)
 {
     setObjectName("Form8");
+    setWindowTitle("Λίστα ελλείψεων");   // the window's name for screen readers
     setFont(QFont("Tahoma"));
     resize(units::pxSize(kWidthTw, kHeightTw));
     units::setBackColor(this, kBackColor);

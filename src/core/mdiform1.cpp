@@ -203,6 +203,14 @@ int MDIForm1::Height() const
 void MDIForm1::showChild(QWidget* form, int leftTw, int topTw, int widthTw, int heightTw)
 {
     auto* sub = new QMdiSubWindow(mdiArea, Qt::FramelessWindowHint);
+    // The frame takes no focus of its own: Tab goes round the window's controls, and a
+    // screen reader hears the control, not an unnamed frame after it.
+    sub->setFocusPolicy(Qt::NoFocus);
+    // It is named by its caption: the window's own, or the menu button's that opened it.
+    QString caption = form->windowTitle();
+    if (caption.isEmpty() && openedFrom_ >= 0)
+        caption = Command2[std::size_t(openedFrom_)]->Caption();
+    sub->setWindowTitle(caption);
     sub->setWidget(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window that unloads itself takes its sub-window along.

@@ -65,6 +65,7 @@ Form7::Form7(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName("Form7");
+    setWindowTitle("Φύλλο παραγγελίας");   // the window's name for screen readers
     setFont(QFont("Tahoma"));
     resize(units::pxSize(kWidthTw, kHeightTw));
     units::setBackColor(this, kBackColor);

@@ -271,6 +271,42 @@ TEST_F(MainWindow, AlwaysOnTopKeepsTheFocusAndTheKeyboard)
     }
 }
 
+// Tab round each menu window: what is heard is the control that takes the focus, and the
+// window itself bears the caption of its menu button.
+TEST_F(MainWindow, TabRoundAWindowIsHeardAsItsControlsAndTheWindowByItsCaption)
+{
+    if (!testenv::AccessEvents::available())
+        GTEST_SKIP() << "accessibility events cannot be switched on in this build";
+    MDIForm1 main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    for (const int index : {0, 1, 2, 3}) {
+        XPButton* menu = main.Command2[std::size_t(index)];
+        menu->setFocus();
+        QTest::keyClick(menu, Qt::Key_Space);
+        QMdiSubWindow* sub = main.mdiArea->subWindowList().value(0);
+        ASSERT_NE(sub, nullptr) << index;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(sub)->text(QAccessible::Name), menu->Caption());
+        testenv::AccessEvents heard;
+        for (int i = 0; i < 40; ++i) {
+            QWidget* before = QApplication::focusWidget();
+            QTest::keyClick(before, Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_TRUE(sub->isAncestorOf(focused)) << index << ' ' << i;
+            if (focused == before)
+                continue;
+            const testenv::HeardEvent* last = heard.lastFocus();
+            ASSERT_NE(last, nullptr) << index << ' ' << i;
+            EXPECT_EQ(last->object, focused) << index << ' ' << i << ' ' << focused->objectName().toStdString();
+            EXPECT_FALSE(last->name.trimmed().isEmpty()) << index << ' ' << focused->objectName().toStdString();
+            heard.clear();
+        }
+        delete sub->widget();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.showHomePanels();
+    }
+}
+
 TEST_F(MainWindow, ImportWithoutJobFileShowsTheMenuPanelAgain)
 {
     MDIForm1 main;
