@@ -12,6 +12,7 @@
 #include "core/startup.h"
 #include "core/version.h"
 #include "movements/form5.h"
+#include "platform/boxlabels.h"
 #include "platform/database.h"
 #include "platform/hourglass.h"
 #include "platform/messagebox.h"
@@ -211,6 +212,7 @@ void MDIForm1::showChild(QWidget* form, int leftTw, int topTw, int widthTw, int 
     if (caption.isEmpty() && openedFrom_ >= 0)
         caption = Command2[std::size_t(openedFrom_)]->Caption();
     sub->setWindowTitle(caption);
+    labelNamedComboBoxes(form);
     sub->setWidget(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window that unloads itself takes its sub-window along.
