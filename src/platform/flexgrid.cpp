@@ -1,4 +1,5 @@
 #include "platform/flexgrid.h"
+#include "platform/flexgrid_accessible.h"
 #include "platform/units.h"
 
 #include <QAbstractTableModel>
@@ -389,7 +390,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         option->textElideMode = Qt::ElideNone;
-        if (grid_->isHighlighted(index.row(), index.column())) {
+        if (grid_->highlights(index.row(), index.column())) {
             option->backgroundBrush = units::color(kHighlight);
             option->palette.setColor(QPalette::Text, units::color(kHighlightText));
         }
@@ -500,6 +501,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     rows->setSectionResizeMode(QHeaderView::Fixed);
 
     setBackColorBkg(backColorBkg_);
+    flexgrid_accessible::install();
     connect(model_.get(), &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex&, int first, int last) { applyRowHeights(first, last); });
     connect(model_.get(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
@@ -819,8 +821,10 @@ void FlexGrid::select(int row, int col, int rowSel, int colSel)
     colSel_ = colSel;
     if (wasSpanning || spansCells() || (moved && (hasFocus() || highlightRows_)))
         viewport()->update();
-    if (moved)
+    if (moved) {
+        flexgrid_accessible::announceCurrentCell(this);
         emit RowColChange();
+    }
     emit SelChange();
 }
 
@@ -970,7 +974,7 @@ int FlexGrid::CellHeight() const
     return units::tw(cellRect(row_, col_).height());
 }
 
-bool FlexGrid::isHighlighted(int row, int col) const
+bool FlexGrid::highlights(int row, int col) const
 {
     if (row < model_->fixedRows || col < model_->fixedCols)
         return false;
@@ -1150,6 +1154,8 @@ void FlexGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    // Told after the grid's own focus, so that the cell is what is heard last.
+    QMetaObject::invokeMethod(this, [this] { flexgrid_accessible::announceCurrentCell(this); }, Qt::QueuedConnection);
     emit GotFocus();
 }
 

@@ -93,6 +93,9 @@ public:
     // them would give, while the current cell stays where it is; none when lastCol < firstCol.
     // Throws std::out_of_range.
     void setRowBackColor(int row, int firstCol, int lastCol, std::uint32_t color);
+    // Whether the cell is drawn highlighted (selected); the current cell is, where the
+    // highlight spans whole rows.
+    bool highlights(int row, int col) const;
     int CellLeft() const;
     int CellTop() const;
     int CellWidth() const;
@@ -143,7 +146,6 @@ private:
     QRect cellRect(int row, int col) const;
     Cell cellAt(QPoint gridPos) const;
     Cell dragCellAt(QPoint gridPos);
-    bool isHighlighted(int row, int col) const;
     bool isFocusCell(int row, int col) const;
     bool spansCells() const;
     int nextVisibleCol(int col, int step) const;

@@ -8,6 +8,7 @@
 #include "movements/form5.h"
 #include "movements/form7.h"
 #include "movements/jobfixture.h"
+#include "platform/flexgrid.h"
 #include "support/accessevents.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QTabWidget>
 #include <map>
 
 namespace {
@@ -73,6 +75,16 @@ TEST_F(ScreenReader, EveryChoiceBoxIsNamedByItsLabelNotByItsValue)
         }
     }
     EXPECT_EQ(checked, int(named.size()));
+}
+
+TEST_F(ScreenReader, TheJobWindowsListsAreNamedByTheirTabs)
+{
+    addMaterial("A", 1, 5);
+    Form1* form = importJob({jobtest::jobLine("A", "a", "1")});
+    ASSERT_NE(form, nullptr);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(form->MSFlexGrid1[std::size_t(i)])->text(QAccessible::Name),
+                  form->SSTab1->tabText(i));
 }
 
 TEST_F(ScreenReader, TheInvoiceUpdateTellsItsCounts)
