@@ -183,6 +183,7 @@ void Form3::connectHandlers()
     connect(MSFlexGrid1, &FlexGrid::MouseDown, this, reportingFailures(this, &Form3::MSFlexGrid1_MouseDown));
     connect(MSFlexGrid1, &FlexGrid::MouseMove, this, reportingFailures(this, &Form3::MSFlexGrid1_MouseMove));
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, reportingFailures(this, &Form3::MSFlexGrid1_DblClick));
+    connect(MSFlexGrid1, &FlexGrid::KeyDown, this, reportingFailures(this, &Form3::MSFlexGrid1_KeyDown));
     connect(MSFlexGrid1, &FlexGrid::GotFocus, this, reportingFailures(this, &Form3::MSFlexGrid1_GotFocus));
     connect(MSFlexGrid1, &FlexGrid::LostFocus, this, reportingFailures(this, &Form3::MSFlexGrid1_LostFocus));
     connect(XPButton1, &XPButton::Click, this, reportingFailures(this, &Form3::XPButton1_Click));
@@ -273,6 +274,8 @@ bool Form3::FillMaterialsGrid(int order)
     grid->setRows(1);
     grid->setRows(2);
     const Hourglass hourglass;
+    // Hidden while it fills, the list loses the focus: the keyboard gets it back after.
+    const bool focused = grid->hasFocus();
     grid->hide();
 
     QString filter;
@@ -344,6 +347,8 @@ bool Form3::FillMaterialsGrid(int order)
     writeTotals(grid->Rows() - 1, shortages, belowMinimum);
     grid->show();
     grid->revealRow(grid->Row());
+    if (focused)
+        grid->setFocus(Qt::OtherFocusReason);
     return read;
 }
 
@@ -427,6 +432,31 @@ void Form3::MSFlexGrid1_MouseDown(int, int, int x, int y)
     // a right click or a click beside the cells changes nothing.
     if (x > checkLeft && grid->MouseCol() == ColCheck && grid->MouseRow() == grid->Row())
         toggleCheckFlag(grid->Row());
+}
+
+// The order a sort by a list column gives: the identifier, the description, and the code
+// for every column right of the description, as a click on its header does.
+int Form3::orderOfColumn(int col)
+{
+    return col == ColId ? ById : col == ColDescription ? ByDescription : ByCode;
+}
+
+// The keyboard does on the current cell what the mouse does: Return or F2 opens the
+// material, Space switches the stock control of the "Chk" column, Ctrl+Space sorts by the
+// current column.
+void Form3::MSFlexGrid1_KeyDown(int keyCode, int shift)
+{
+    FlexGrid* grid = MSFlexGrid1;
+    constexpr int kReturn = 13, kSpace = 32, kF2 = 113, kCtrl = 2;
+    if (keyCode == kSpace && shift == kCtrl) {
+        const int order = orderOfColumn(grid->Col());
+        markSortColumn(order);
+        FillMaterialsGrid(order);
+    } else if (keyCode == kSpace && shift == 0 && grid->Col() == ColCheck) {
+        toggleCheckFlag(grid->Row());
+    } else if ((keyCode == kReturn || keyCode == kF2) && shift == 0) {
+        Command2_Click();
+    }
 }
 
 void Form3::toggleCheckFlag(int row)

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -1118,6 +1119,11 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void FlexGrid::keyPressEvent(QKeyEvent* event)
 {
     flushPending();
+    const QPointer<FlexGrid> self(this);
+    const bool hadFocus = hasFocus();
+    emit KeyDown(units::keyCode(event->key()), units::shiftCode(event->modifiers()));
+    if (!self || (hadFocus && !hasFocus()))
+        return;   // the key's handler took the grid away, or the focus from it
     const int first = model_->fixedRows;
     const int last = Rows() - 1;
     if (last < first || Cols() <= model_->fixedCols) {

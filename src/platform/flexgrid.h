@@ -108,6 +108,9 @@ signals:
     void MouseUp(int button, int shift, int x, int y);
     void Click();
     void DblClick();
+    // Every key pressed on the grid, before the grid moves its current cell for it: the
+    // key code of the platform (13 Return, 32 Space, 113 F2) and the shift state as above.
+    void KeyDown(int keyCode, int shift);
     void GotFocus();
     void LostFocus();
     void SelChange();

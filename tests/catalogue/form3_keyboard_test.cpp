@@ -285,6 +285,41 @@ TEST_F(MaterialsKeyboard, DeleteAndModifyActOnTheRowInSightAndOnNoneAfterAFailed
     EXPECT_TRUE(DataFolder::scalar(gConnStock, "select ID from protesyles where kodikos = 'M010'").isNull());
 }
 
+// Keys pressed on the list's current cell: Space switches the stock control in "Chk",
+// Ctrl+Space sorts by the current column, Return opens the material.
+TEST_F(MaterialsKeyboard, TheKeyboardTogglesSortsAndOpensOnTheCurrentCell)
+{
+    insert(1, "B-2", 5, false);
+    insert(2, "A-1", 5, true);
+    Form3& form = open();
+    FlexGrid& grid = *form.MSFlexGrid1;
+    grid.setFocus();
+    press(&grid, Qt::Key_Down);   // the second material
+    for (int i = 0; i < 10 && grid.Col() != Form3::ColCheck; ++i)
+        press(&grid, Qt::Key_Right);
+    ASSERT_EQ(grid.Col(), Form3::ColCheck);
+    press(&grid, Qt::Key_Space);
+    EXPECT_EQ(grid.TextMatrix(2, Form3::ColCheck), "--");
+    EXPECT_FALSE(DataFolder::scalar(gConnStock, "select exeielegxo from protesyles where ID = 2").toBool());
+    press(&grid, Qt::Key_Space);
+    EXPECT_TRUE(DataFolder::scalar(gConnStock, "select exeielegxo from protesyles where ID = 2").toBool());
+
+    for (int i = 0; i < 10 && grid.Col() != Form3::ColCode; ++i)
+        press(&grid, Qt::Key_Left);
+    press(&grid, Qt::Key_Space, Qt::ControlModifier);   // by code
+    EXPECT_EQ(grid.TextMatrix(1, Form3::ColCode), "A-1");
+    EXPECT_EQ(QApplication::focusWidget(), &grid);
+    grid.setRow(0);
+    grid.setCol(Form3::ColCode);
+    EXPECT_EQ(grid.CellForeColor(), Form3::kSortMarkColor);
+
+    grid.setRow(2);
+    press(&grid, Qt::Key_Return);
+    EXPECT_TRUE(form.Frame1->isVisible());
+    EXPECT_EQ(form.Text1(1), "B-2");
+    EXPECT_EQ(boxes_.count(), 0);
+}
+
 // Every control the keyboard reaches, named as assistive technology tells it.
 QStringList unnamedControls(const QWidget& window)
 {
