@@ -316,10 +316,26 @@ QAccessibleInterface* gridFactory(const QString& className, QObject* object)
 
 namespace flexgrid_accessible {
 
+namespace {
+
+// Whether assistive technology listens, kept up to date so that a grid whose current cell
+// moves from cell to cell (as colouring a list does) asks nothing more than this flag.
+bool listening = false;
+
+class ListeningObserver final : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override { listening = active; }
+};
+
+} // namespace
+
 void install()
 {
     static const bool installed = [] {
         QAccessible::installFactory(gridFactory);
+        static ListeningObserver observer;
+        QAccessible::installActivationObserver(&observer);
+        listening = QAccessible::isActive();
         return true;
     }();
     Q_UNUSED(installed);
@@ -327,7 +343,7 @@ void install()
 
 void announceCurrentCell(FlexGrid* grid)
 {
-    if (!QAccessible::isActive() || !grid->hasFocus())
+    if (!listening || !QAccessible::isActive() || !grid->hasFocus())
         return;
     auto* table = dynamic_cast<FlexGridAccessible*>(QAccessible::queryAccessibleInterface(grid));
     const int child = table ? table->childIndexOf(grid->Row(), grid->Col()) : -1;
