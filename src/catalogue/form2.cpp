@@ -101,10 +101,14 @@ void Form2::buildControls()
     Command1->setGeometry(units::pxRect(12825, 8880, 2175, 1215));
 
     // Setting a selection or a text from code runs these handlers too, as the window expects.
+    // Browsing the list by keyboard shows each supplier and leaves the focus in the list; a
+    // click on an entry, or Return, goes on to its name.
     connect(List1, &QListWidget::currentRowChanged, this, reportingFailures([this](int row) {
         if (row >= 0)
             List1_Click();
     }));
+    connect(List1, &QListWidget::clicked, this, &Form2::editName);
+    connect(List1, &QListWidget::activated, this, &Form2::editName);
     connect(Text1, &QLineEdit::textChanged, this, reportingFailures(this, &Form2::Text1_Change));
     connect(Text2, &QPlainTextEdit::textChanged, this, reportingFailures(this, &Form2::Text2_Change));
     connect(Text3, &QPlainTextEdit::textChanged, this, reportingFailures(this, &Form2::Text3_Change));
@@ -194,7 +198,10 @@ void Form2::SaveSupplier()
 void Form2::List1_Click()
 {
     runReportingFailures([this] { ShowSupplier(); });
-    // During load the window cannot take the focus yet; that is harmless.
+}
+
+void Form2::editName()
+{
     Text1->setFocus();
     Text1->setSelection(0, 99);
 }

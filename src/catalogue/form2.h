@@ -23,7 +23,7 @@ public:
     XPButton* Command1 = nullptr;     // back to the home screen
 
     void Form_Load();
-    void List1_Click();
+    void List1_Click();   // shows the selected supplier
     void Text1_Change();
     void Text2_Change();
     void Text3_Change();
@@ -33,6 +33,8 @@ private:
     void buildControls();
     void FillSupplierList();
     void ShowSupplier();
+    // The name box takes the focus with the name selected, to be typed over.
+    void editName();
     void SaveSupplier();
     // The ID of the supplier being edited; 0 when no entry is selected.
     int selectedId() const;

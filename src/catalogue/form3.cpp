@@ -145,6 +145,8 @@ void Form3::buildList()
     MSFlexGrid1 = place(new FlexGrid(this), "MSFlexGrid1", 120, 600, 12435, 9735);
     MSFlexGrid1->setFont(QFont("Arial", 8));
     MSFlexGrid1->setAccessibleName("Υλικά");
+    // The current material is always shown: what Delete and Modify act on is in sight.
+    MSFlexGrid1->setHighlightsRows(true);
     MSFlexGrid1->setCols(kColumns);
     MSFlexGrid1->setRows(2);
     MSFlexGrid1->setFixedRows(1);
@@ -179,9 +181,9 @@ void Form3::connectHandlers()
     onEveryPick(Combo5, this, reportingFailures([this] { Combo5_Click(); }));
     onEveryPick(Combo6, this, reportingFailures([this] { Combo6_Click(); }));
     connect(MSFlexGrid1, &FlexGrid::MouseDown, this, reportingFailures(this, &Form3::MSFlexGrid1_MouseDown));
-    connect(MSFlexGrid1, &FlexGrid::RowColChange, this, [this] { unpickedRow = -1; });
     connect(MSFlexGrid1, &FlexGrid::MouseMove, this, reportingFailures(this, &Form3::MSFlexGrid1_MouseMove));
     connect(MSFlexGrid1, &FlexGrid::DblClick, this, reportingFailures(this, &Form3::MSFlexGrid1_DblClick));
+    connect(MSFlexGrid1, &FlexGrid::KeyDown, this, reportingFailures(this, &Form3::MSFlexGrid1_KeyDown));
     connect(MSFlexGrid1, &FlexGrid::GotFocus, this, reportingFailures(this, &Form3::MSFlexGrid1_GotFocus));
     connect(MSFlexGrid1, &FlexGrid::LostFocus, this, reportingFailures(this, &Form3::MSFlexGrid1_LostFocus));
     connect(XPButton1, &XPButton::Click, this, reportingFailures(this, &Form3::XPButton1_Click));
@@ -272,6 +274,8 @@ bool Form3::FillMaterialsGrid(int order)
     grid->setRows(1);
     grid->setRows(2);
     const Hourglass hourglass;
+    // Hidden while it fills, the list loses the focus: the keyboard gets it back after.
+    const bool focused = grid->hasFocus();
     grid->hide();
 
     QString filter;
@@ -340,9 +344,11 @@ bool Form3::FillMaterialsGrid(int order)
         grid->setRow(grid->Rows() > 1 ? 1 : kHeaderRow);
         grid->setCol(ColId);
     }
-    unpickedRow = grid->Row();
     writeTotals(grid->Rows() - 1, shortages, belowMinimum);
     grid->show();
+    grid->revealRow(grid->Row());
+    if (focused)
+        grid->setFocus(Qt::OtherFocusReason);
     return read;
 }
 
@@ -411,7 +417,6 @@ void Form3::markSortColumn(int order)
 void Form3::MSFlexGrid1_MouseDown(int, int, int x, int y)
 {
     FlexGrid* grid = MSFlexGrid1;
-    unpickedRow = -1;
     if (y <= grid->RowHeight(kHeaderRow)) {
         const int first = grid->ColWidth(0);
         const int second = first + grid->ColWidth(1);
@@ -427,6 +432,31 @@ void Form3::MSFlexGrid1_MouseDown(int, int, int x, int y)
     // a right click or a click beside the cells changes nothing.
     if (x > checkLeft && grid->MouseCol() == ColCheck && grid->MouseRow() == grid->Row())
         toggleCheckFlag(grid->Row());
+}
+
+// The order a sort by a list column gives: the identifier, the description, and the code
+// for every column right of the description, as a click on its header does.
+int Form3::orderOfColumn(int col)
+{
+    return col == ColId ? ById : col == ColDescription ? ByDescription : ByCode;
+}
+
+// The keyboard does on the current cell what the mouse does: Return or F2 opens the
+// material, Space switches the stock control of the "Chk" column, Ctrl+Space sorts by the
+// current column.
+void Form3::MSFlexGrid1_KeyDown(int keyCode, int shift)
+{
+    FlexGrid* grid = MSFlexGrid1;
+    constexpr int kReturn = 13, kSpace = 32, kF2 = 113, kCtrl = 2;
+    if (keyCode == kSpace && shift == kCtrl) {
+        const int order = orderOfColumn(grid->Col());
+        markSortColumn(order);
+        FillMaterialsGrid(order);
+    } else if (keyCode == kSpace && shift == 0 && grid->Col() == ColCheck) {
+        toggleCheckFlag(grid->Row());
+    } else if ((keyCode == kReturn || keyCode == kF2) && shift == 0) {
+        Command2_Click();
+    }
 }
 
 void Form3::toggleCheckFlag(int row)
@@ -504,6 +534,7 @@ void Form3::XPButton1_Click()
                 grid->setTopRow(row - 8);
             grid->setCol(0);
             grid->setColSel(7);
+            grid->revealRow(row);
             searchStart = row + 1;
             return;
         }
@@ -511,6 +542,8 @@ void Form3::XPButton1_Click()
     searchStart = 1;
     grid->setCol(0);
     grid->setTopRow(1);
+    // Nothing found, nothing current: Delete and Modify cannot reach a row out of sight.
+    grid->setRow(kHeaderRow);
 }
 
 void Form3::XPButton2_Click()
@@ -526,13 +559,20 @@ void Form3::XPButton2_Click()
 
 void Form3::XPButton3_Click()
 {
-    if (MSFlexGrid1->Rows() < 2)
+    FlexGrid* grid = MSFlexGrid1;
+    if (grid->Rows() < 2)
         return;
-    // Only a material the user has selected is deleted, not the row a refill made current.
-    const std::optional<long> id = listedId(MSFlexGrid1->Row());
-    if (!id || MSFlexGrid1->Row() == unpickedRow)
+    // The highlighted row, the one Modify opens; none current after a search that found
+    // nothing.
+    const int row = grid->Row();
+    const std::optional<long> id = listedId(row);
+    if (!id)
         return;
-    if (msgbox::MsgBox("Να σβηστεί το επιλεγμένο στοιχείο;", msgbox::YesNo | msgbox::Exclamation, "Προσοχή")
+    grid->revealRow(row);
+    const QString material = conv::trimBlanks(grid->TextMatrix(row, ColCode)) + "  "
+        + conv::trimBlanks(grid->TextMatrix(row, ColDescription));
+    if (msgbox::MsgBox("Να σβηστεί το επιλεγμένο στοιχείο;\n" + material, msgbox::YesNo | msgbox::Exclamation,
+                       "Προσοχή")
         == msgbox::No)
         return;
     const Hourglass hourglass;

@@ -89,6 +89,7 @@ public:
     void Combo6_Click();
     void MSFlexGrid1_MouseDown(int button, int shift, int x, int y);
     void MSFlexGrid1_DblClick();
+    void MSFlexGrid1_KeyDown(int keyCode, int shift);
     void MSFlexGrid1_MouseMove();
     void MSFlexGrid1_GotFocus();
     void MSFlexGrid1_LostFocus();
@@ -120,6 +121,7 @@ private:
     void colourRow(int row, std::uint32_t color);
     void writeTotals(int rows, int shortages, int belowMinimum);
     void markSortColumn(int order);
+    static int orderOfColumn(int col);
     // False when the material is no longer stored.
     bool SaveCheckFlag(bool flag, long id);
     void toggleCheckFlag(int row);
@@ -146,9 +148,6 @@ private:
     QPlainTextEdit* comments_ = nullptr;
 
     int searchStart = 1;
-    // The row a refill made current, until the user picks a row: Modify opens it, Delete
-    // waits for a row the user chose.
-    int unpickedRow = -1;
     bool newMode = false;
     bool loading = false;
 };

@@ -77,6 +77,7 @@ Form8::Form8(QWidget* owner, QWidget* parent)
     , owner_(owner)
 {
     setObjectName("Form8");
+    setWindowTitle("Λίστα ελλείψεων");   // the window's name for screen readers
     setFont(QFont("Tahoma"));
     resize(units::pxSize(kWidthTw, kHeightTw));
     units::setBackColor(this, kBackColor);
@@ -125,6 +126,7 @@ void Form8::buildControls()
     units::setForeColor(Label1, 0xFFFFFF);
     Combo5 = place(new QComboBox(this), "Combo5", 120, 9600, 3135, 390);
     Combo6 = place(new QComboBox(this), "Combo6", 1200, 10320, 1815, 390);
+    Combo6->setAccessibleName("Έλεγχος αποθέματος");
     // Assistive technology names the filter by its label and the editor by its column.
     Label1->setBuddy(Combo5);
     Text2->setAccessibleName("Παραγγελία");
@@ -139,6 +141,7 @@ void Form8::buildControls()
     // the handler through selectSupplierEntry.
     connect(Combo5, qOverload<int>(&QComboBox::activated), this, reportingFailures([this] { Combo5_Click(); }));
     connect(MSFlexGrid1, &FlexGrid::MouseDown, this, reportingFailures(this, &Form8::MSFlexGrid1_MouseDown));
+    connect(MSFlexGrid1, &FlexGrid::KeyDown, this, reportingFailures(this, &Form8::MSFlexGrid1_KeyDown));
     connect(Text2, &QLineEdit::textChanged, this, reportingFailures(this, &Form8::Text2_Change));
     connect(Text2, &QLineEdit::returnPressed, this, reportingFailures([this] { Text2_KeyDown(Qt::Key_Return, 0); }));
     connect(XPButton4, &XPButton::Click, this, reportingFailures(this, &Form8::XPButton4_Click));
@@ -270,10 +273,27 @@ float Form8::OrderProposal(float stock, float minimum, float maximum, float stan
 
 void Form8::MSFlexGrid1_MouseDown(int /*button*/, int /*shift*/, int x, int /*y*/)
 {
+    if (x <= kEditorFromX)
+        Text2->hide();
+    else
+        editProposal();
+}
+
+// Return or F2 on a proposal opens the editor a click opens.
+void Form8::MSFlexGrid1_KeyDown(int keyCode, int shift)
+{
+    constexpr int kReturn = 13, kF2 = 113;
+    if ((keyCode == kReturn || keyCode == kF2) && shift == 0 && MSFlexGrid1->Col() == ColOrder)
+        editProposal();
+}
+
+// The editor over the proposal of the current row.
+void Form8::editProposal()
+{
     const FlexGrid* grid = MSFlexGrid1;
     const int row = grid->Row();
     // Only a data row is edited: the header row goes into every output.
-    if (x <= kEditorFromX || row < 1 || row >= grid->Rows()) {
+    if (row < 1 || row >= grid->Rows()) {
         Text2->hide();
         return;
     }
@@ -302,8 +322,13 @@ void Form8::Text2_Change()
 
 void Form8::Text2_KeyDown(int keyCode, int /*shift*/)
 {
-    if (keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter || keyCode == 13)
-        Text2->hide();
+    if (keyCode != Qt::Key_Return && keyCode != Qt::Key_Enter && keyCode != 13)
+        return;
+    // The keyboard goes back to the list it came from.
+    const bool typing = Text2->hasFocus();
+    Text2->hide();
+    if (typing)
+        MSFlexGrid1->setFocus(Qt::OtherFocusReason);
 }
 
 void Form8::XPButton4_Click()

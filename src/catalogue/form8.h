@@ -59,6 +59,7 @@ public:
     void FillShortageGrid();
     // Coordinates in twips within the grid.
     void MSFlexGrid1_MouseDown(int button, int shift, int x, int y);
+    void MSFlexGrid1_KeyDown(int keyCode, int shift);
     void Text2_Change();
     void Text2_KeyDown(int keyCode, int shift);
     void XPButton4_Click();
@@ -77,6 +78,7 @@ private:
     void setUpColumns();
     void releaseOwner();
     QString shortageQuery() const;
+    void editProposal();
 
     QPointer<QWidget> owner_;
     int editRow_ = 0;   // the data row the editor was opened on (0: none)

@@ -1,4 +1,5 @@
 #include "catalogue/material_picture.h"
+#include "controls/picturebutton.h"
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "platform/convert.h"
@@ -323,7 +324,7 @@ MaterialPictureControls buildPictureControls(QWidget* frame)
     QStyle* style = frame->style();
     const auto button = [&](const QString& name, const QString& tip, int top, const char* theme,
                             QStyle::StandardPixmap fallback) {
-        auto* b = new QToolButton(frame);
+        auto* b = new PictureButton(frame);
         b->setObjectName(name);
         b->setToolTip(tip);
         b->setAccessibleName(tip);

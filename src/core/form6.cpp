@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
+#include <QShowEvent>
 
 namespace {
 
@@ -87,6 +88,14 @@ void Form6::Form_Load()
     Label1[1]->setText(versionText());
 }
 
+// The window opens on its return: keys pressed on after the menu must not reach the reset.
+void Form6::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        backBut->setFocus(Qt::OtherFocusReason);
+}
+
 void Form6::backBut_Click()
 {
     ReturnToHomeScreen(this);
@@ -94,8 +103,9 @@ void Form6::backBut_Click()
 
 void Form6::XPButton1_Click()
 {
+    // The reset cannot be undone: Return and Space answer No.
     if (msgbox::MsgBox(QStringLiteral("Να σβηστεί η βάση δεδομένων;"),
-                       msgbox::YesNo | msgbox::Exclamation, QStringLiteral("Προσοχή"))
+                       msgbox::YesNo | msgbox::Exclamation | msgbox::DefaultButton2, QStringLiteral("Προσοχή"))
         == msgbox::No)
         return;
     // Disabled before events run in the reset's pauses, so no second reset can start.

@@ -31,6 +31,9 @@ public:
     // Asks, then disables itself for the rest of the window's life and resets the database.
     void XPButton1_Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void buildControls();
 };

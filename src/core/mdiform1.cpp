@@ -12,10 +12,12 @@
 #include "core/startup.h"
 #include "core/version.h"
 #include "movements/form5.h"
+#include "platform/boxlabels.h"
 #include "platform/database.h"
 #include "platform/hourglass.h"
 #include "platform/messagebox.h"
 #include "platform/units.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
@@ -23,6 +25,7 @@
 #include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -161,6 +164,15 @@ void MDIForm1::showMenuPanel()
 {
     Picture1->setVisible(true);
     setPicture1BackColor(kMenuPanelColor);
+    focusOpeningButton();
+}
+
+// The keyboard goes back where it left the menu, not to the window's first control nor to
+// no control at all.
+void MDIForm1::focusOpeningButton()
+{
+    if (openedFrom_ >= 0)
+        Command2[std::size_t(openedFrom_)]->setFocus(Qt::OtherFocusReason);
 }
 
 void MDIForm1::hideMenuPanel()
@@ -192,6 +204,15 @@ int MDIForm1::Height() const
 void MDIForm1::showChild(QWidget* form, int leftTw, int topTw, int widthTw, int heightTw)
 {
     auto* sub = new QMdiSubWindow(mdiArea, Qt::FramelessWindowHint);
+    // The frame takes no focus of its own: Tab goes round the window's controls, and a
+    // screen reader hears the control, not an unnamed frame after it.
+    sub->setFocusPolicy(Qt::NoFocus);
+    // It is named by its caption: the window's own, or the menu button's that opened it.
+    QString caption = form->windowTitle();
+    if (caption.isEmpty() && openedFrom_ >= 0)
+        caption = Command2[std::size_t(openedFrom_)]->Caption();
+    sub->setWindowTitle(caption);
+    labelNamedComboBoxes(form);
     sub->setWidget(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A window that unloads itself takes its sub-window along.
@@ -278,6 +299,7 @@ void MDIForm1::showHomePanels()
 {
     Picture2->show();
     Picture1->show();
+    focusOpeningButton();
 }
 
 void MDIForm1::signalChildClosed()
@@ -300,6 +322,8 @@ void MDIForm1::openChild(QWidget* (*create)())
 
 void MDIForm1::Command2_Click(int index)
 {
+    if (index >= 0 && index < 5)
+        openedFrom_ = index;
     switch (index) {
     case 0:
         openChild([]() -> QWidget* { return new Form3; });
@@ -337,7 +361,19 @@ void MDIForm1::Check1_Click()
 
 void MDIForm1::Check2_Click()
 {
+    // The window is made anew with the flag, and the window system does not activate it
+    // again: it is asked to, and the keyboard goes back where it was.
+    QPointer<QWidget> focused = QApplication::focusWidget();
     SetFormOnTop(this, Check2->isChecked());
+    if (!isVisible())
+        return;
+    activateWindow();
+    // Where the window system still counts the remade window as the focused one it reports
+    // no change, and the application's own record of its active window must follow.
+    if (QGuiApplication::focusWindow() == windowHandle() && !isActiveWindow())
+        QApplication::setActiveWindow(this);
+    if (focused && isAncestorOf(focused))
+        focused->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MDIForm1::closeEvent(QCloseEvent* event)

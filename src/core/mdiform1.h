@@ -44,7 +44,8 @@ public:
     void setPicture1BackColor(std::uint32_t color);
     std::uint32_t picture1BackColor() const;
     // The menu panel alone shown again in its own colour, or hidden and greyed while the
-    // job window works.
+    // job window works. Showing the menu again gives the focus back to the button that
+    // opened the work window.
     void showMenuPanel();
     void hideMenuPanel();
     void showHomePanels();      // the title panel and the menu panel
@@ -93,11 +94,13 @@ private:
     // A menu window: the home panels hidden, the window made under the hourglass (its load
     // runs in its constructor) and shown over the whole main window.
     void openChild(QWidget* (*create)());
+    void focusOpeningButton();
     void restorePosition();
     void savePosition();
 
     QLabel* panel1_ = nullptr;
     std::uint32_t picture1BackColor_ = 0;
+    int openedFrom_ = -1;   // the menu button that opened the work window shown last
     std::unique_ptr<QLockFile> instanceLock_;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/units.h"
 
 #include <QApplication>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -259,6 +260,9 @@ void Form5::buildColumnPanel()
         combo->setAccessibleName(c.name);
         Combo1[std::size_t(i)] = combo;
     }
+    // The first three choosers are named by the labels beside them.
+    for (int i = 0; i < 3; ++i)
+        Label1[std::size_t(i)]->setBuddy(Combo1[std::size_t(i)]);
 
     Frame4 = place(new QGroupBox("Ενέργεια", Frame1), "Frame4", 4080, 120, 2535, 1455);
     const std::array<QString, 3> actions {"Προσθήκη", "Αντικατάσταση", "Αφαίρεση"};
@@ -284,6 +288,7 @@ void Form5::buildResultPanel()
     Label1_14 = label(Frame2, "Label1(14)", "~Promitheftis", 3240, 180, 2400);
     Combo5 = place(new QComboBox(Frame2), "Combo5", 3240, 540, 4095, 315);
     Combo5->setAccessibleName("Προμηθευτής νέων υλικών");
+    Label1_14->setBuddy(Combo5);
     Check1 = place(new QCheckBox("Έλεγχος", Frame2), "Check1", 3240, 960, 2400, 300);
     XPButton4 = button(Frame2, "XPButton4", "Εισαγωγή νέων", 7680, 120);
     XPButton4->hide();
@@ -612,6 +617,10 @@ void Form5::showResult(const UpdateCounts& counts)
         List1->show();
         XPButton4->show();
     }
+    // The counts are told to screen readers at once: the panel is named by them and raised.
+    Frame2->setAccessibleName(Label1[3]->text() + ", " + Label1[4]->text());
+    QAccessibleEvent counted(Frame2, QAccessible::Alert);
+    QAccessible::updateAccessibility(&counted);
 }
 
 void Form5::saveColumnChoices()

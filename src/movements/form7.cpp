@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QKeyEvent>
+#include <utility>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -65,6 +66,7 @@ Form7::Form7(QWidget* parent)
     : QWidget(parent)
 {
     setObjectName("Form7");
+    setWindowTitle("Φύλλο παραγγελίας");   // the window's name for screen readers
     setFont(QFont("Tahoma"));
     resize(units::pxSize(kWidthTw, kHeightTw));
     units::setBackColor(this, kBackColor);
@@ -114,6 +116,7 @@ void Form7::buildControls()
 
     connect(Combo5, qOverload<int>(&QComboBox::activated), this, reportingFailures([this] { Combo5_Click(); }));
     connect(MSFlexGrid5, &FlexGrid::Click, this, reportingFailures(this, &Form7::MSFlexGrid5_Click));
+    connect(MSFlexGrid5, &FlexGrid::KeyDown, this, reportingFailures(this, &Form7::MSFlexGrid5_KeyDown));
     connect(XPButton1, &XPButton::Click, this, reportingFailures(this, &Form7::XPButton1_Click));
     connect(XPButton2, &XPButton::Click, this, reportingFailures(this, &Form7::XPButton2_Click));
     connect(XPButton4, &XPButton::Click, this, reportingFailures(this, &Form7::XPButton4_Click));
@@ -260,12 +263,29 @@ void Form7::MSFlexGrid5_Click()
     Text1->setSelection(0, 99);
 }
 
+// Return or F2 on an order quantity opens the editor a click opens.
+void Form7::MSFlexGrid5_KeyDown(int keyCode, int shift)
+{
+    constexpr int kF2 = 113;
+    if ((keyCode != kKeyEnter && keyCode != kF2) || shift != 0 || MSFlexGrid5->Col() != ColOrder)
+        return;
+    MSFlexGrid5_Click();
+    // The key's release reaches the editor that it opened: it is no key typed there.
+    if (Text1->isVisible())
+        openingKey = keyCode;
+}
+
 // Every key release writes the edit through to the row the editor was opened on; Esc and
-// Enter only hide the editor.
+// Enter only hide the editor, and give the keyboard back to the sheet.
 void Form7::Text1_KeyUp(int keyCode, int /*shift*/)
 {
+    if (std::exchange(openingKey, 0) == keyCode)
+        return;
     if (keyCode == kKeyEscape || keyCode == kKeyEnter) {
+        const bool typing = Text1->hasFocus();
         hideEditor();
+        if (typing)
+            MSFlexGrid5->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (editRow < 1 || editRow >= MSFlexGrid5->Rows())
@@ -275,6 +295,8 @@ void Form7::Text1_KeyUp(int keyCode, int /*shift*/)
 
 bool Form7::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Text1 && event->type() == QEvent::KeyPress)
+        openingKey = 0;
     if (watched == Text1 && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
         Text1_KeyUp(keyCode(key), units::shiftCode(key->modifiers()));

@@ -46,6 +46,7 @@ public:
     void Form_Load();
     void Combo5_Click();
     void MSFlexGrid5_Click();
+    void MSFlexGrid5_KeyDown(int keyCode, int shift);
     // keyCode as the keyboard reports it: 27 Esc, 13 Enter.
     void Text1_KeyUp(int keyCode, int shift);
     void XPButton1_Click();   // copy (form7_output.cpp)
@@ -68,5 +69,6 @@ private:
 
     int rowsSupplier = 0;   // the supplier entry the rows were filled for
     int editRow = 0;   // the row Text1 edits; 0 while it edits none
+    int openingKey = 0;   // the key that opened the editor, until its release or another key
     int editCol = ColOrder;
 };

@@ -1,4 +1,5 @@
 #include "platform/flexgrid.h"
+#include "platform/flexgrid_accessible.h"
 #include "platform/units.h"
 
 #include <QAbstractTableModel>
@@ -8,6 +9,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -389,7 +391,7 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         option->textElideMode = Qt::ElideNone;
-        if (grid_->isHighlighted(index.row(), index.column())) {
+        if (grid_->highlights(index.row(), index.column())) {
             option->backgroundBrush = units::color(kHighlight);
             option->palette.setColor(QPalette::Text, units::color(kHighlightText));
         }
@@ -500,6 +502,7 @@ FlexGrid::FlexGrid(QWidget* parent)
     rows->setSectionResizeMode(QHeaderView::Fixed);
 
     setBackColorBkg(backColorBkg_);
+    flexgrid_accessible::install();
     connect(model_.get(), &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex&, int first, int last) { applyRowHeights(first, last); });
     connect(model_.get(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& topLeft) {
@@ -817,10 +820,12 @@ void FlexGrid::select(int row, int col, int rowSel, int colSel)
     col_ = col;
     rowSel_ = rowSel;
     colSel_ = colSel;
-    if (wasSpanning || spansCells() || (moved && hasFocus()))
+    if (wasSpanning || spansCells() || (moved && (hasFocus() || highlightRows_)))
         viewport()->update();
-    if (moved)
+    if (moved) {
+        flexgrid_accessible::announceCurrentCell(this);
         emit RowColChange();
+    }
     emit SelChange();
 }
 
@@ -846,6 +851,23 @@ void FlexGrid::setTopRow(int row)
         throw std::out_of_range("FlexGrid: top row " + std::to_string(row) + " out of range");
     flushPending();
     verticalScrollBar()->setValue(row - model_->fixedRows);
+}
+
+void FlexGrid::revealRow(int row)
+{
+    if (row < model_->fixedRows || row >= Rows())
+        return;
+    flushPending();
+    // A hidden column would keep the view from scrolling: the current one where it shows.
+    const int col = col_ < Cols() && !isColumnHidden(col_) ? col_ : nextVisibleCol(model_->fixedCols - 1, 1);
+    if (col >= 0)
+        scrollTo(model_->index(row, col), EnsureVisible);
+}
+
+void FlexGrid::setHighlightsRows(bool whole)
+{
+    highlightRows_ = whole;
+    viewport()->update();
 }
 
 std::uint32_t FlexGrid::ForeColor() const
@@ -953,12 +975,15 @@ int FlexGrid::CellHeight() const
     return units::tw(cellRect(row_, col_).height());
 }
 
-bool FlexGrid::isHighlighted(int row, int col) const
+bool FlexGrid::highlights(int row, int col) const
 {
-    if (row < model_->fixedRows || col < model_->fixedCols || (row == row_ && col == col_))
+    if (row < model_->fixedRows || col < model_->fixedCols)
         return false;
-    return row >= std::min(row_, rowSel_) && row <= std::max(row_, rowSel_)
-        && col >= std::min(col_, colSel_) && col <= std::max(col_, colSel_);
+    const bool inRows = row >= std::min(row_, rowSel_) && row <= std::max(row_, rowSel_);
+    if (highlightRows_)
+        return inRows;
+    return inRows && !(row == row_ && col == col_) && col >= std::min(col_, colSel_)
+        && col <= std::max(col_, colSel_);
 }
 
 bool FlexGrid::isFocusCell(int row, int col) const
@@ -1094,6 +1119,11 @@ void FlexGrid::mouseDoubleClickEvent(QMouseEvent* event)
 void FlexGrid::keyPressEvent(QKeyEvent* event)
 {
     flushPending();
+    const QPointer<FlexGrid> self(this);
+    const bool hadFocus = hasFocus();
+    emit KeyDown(units::keyCode(event->key()), units::shiftCode(event->modifiers()));
+    if (!self || (hadFocus && !hasFocus()))
+        return;   // the key's handler took the grid away, or the focus from it
     const int first = model_->fixedRows;
     const int last = Rows() - 1;
     if (last < first || Cols() <= model_->fixedCols) {
@@ -1130,6 +1160,8 @@ void FlexGrid::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    // Told after the grid's own focus, so that the cell is what is heard last.
+    QMetaObject::invokeMethod(this, [this] { flexgrid_accessible::announceCurrentCell(this); }, Qt::QueuedConnection);
     emit GotFocus();
 }
 

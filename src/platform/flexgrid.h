@@ -62,6 +62,13 @@ public:
     void setColSel(int col);
     int TopRow() const;
     void setTopRow(int row);   // a grid without scrollable rows stays as it is
+    // Scrolls as little as needed to bring a scrollable row into view; a fixed row or a row
+    // out of range leaves the list where it is.
+    void revealRow(int row);
+    // Whether the highlight spans whole rows (a list of records) rather than the selected
+    // cells; either way Row and Col stay the current cell that the keyboard moves.
+    bool highlightsRows() const { return highlightRows_; }
+    void setHighlightsRows(bool whole);
 
     // The cell under the pointer at the last mouse event; -1 where the pointer was on no
     // row (below the last one) or on no column (right of the last one).
@@ -86,6 +93,9 @@ public:
     // them would give, while the current cell stays where it is; none when lastCol < firstCol.
     // Throws std::out_of_range.
     void setRowBackColor(int row, int firstCol, int lastCol, std::uint32_t color);
+    // Whether the cell is drawn highlighted (selected); the current cell is, where the
+    // highlight spans whole rows.
+    bool highlights(int row, int col) const;
     int CellLeft() const;
     int CellTop() const;
     int CellWidth() const;
@@ -98,6 +108,9 @@ signals:
     void MouseUp(int button, int shift, int x, int y);
     void Click();
     void DblClick();
+    // Every key pressed on the grid, before the grid moves its current cell for it: the
+    // key code of the platform (13 Return, 32 Space, 113 F2) and the shift state as above.
+    void KeyDown(int keyCode, int shift);
     void GotFocus();
     void LostFocus();
     void SelChange();
@@ -136,7 +149,6 @@ private:
     QRect cellRect(int row, int col) const;
     Cell cellAt(QPoint gridPos) const;
     Cell dragCellAt(QPoint gridPos);
-    bool isHighlighted(int row, int col) const;
     bool isFocusCell(int row, int col) const;
     bool spansCells() const;
     int nextVisibleCol(int col, int step) const;
@@ -159,4 +171,5 @@ private:
     bool dragging_ = false;
     bool pressed_ = false;
     bool doubleClicked_ = false;
+    bool highlightRows_ = false;
 };

@@ -134,8 +134,50 @@ TEST_F(SuppliersWindow, OpensOnTheFirstSupplierAndStoresItsOwnTrimmedTexts)
     EXPECT_EQ(stored(2), (Supplier {"Beta", "b-details", "b-comments"}));
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select tmpString1 from Promithf where ID=1").toString(),
               "00000000000000000000");
-    EXPECT_EQ(form.Text1->selectedText(), "Acme");
     EXPECT_TRUE(boxes_.shown().isEmpty());
+}
+
+// Keys as the user types them: each goes to whatever has the focus by then.
+void typeAtFocus(const QString& text)
+{
+    for (const QChar c : text)
+        keyClicks(QApplication::focusWidget(), QString(c));
+}
+
+TEST_F(SuppliersWindow, TheKeyboardBrowsesTheListAndOnlyAClickOrReturnGoesOnToTheName)
+{
+    for (int id = 1; id <= 30; ++id)
+        store(id, id == 2 ? QString("Ρολά Πελοποννήσου") : QString("S%1").arg(id), "", "");
+    Form2& form = open();
+    QApplication::setActiveWindow(&form);
+    form.List1->setFocus();
+    const QStringList names = entries();
+
+    struct Step {
+        QString typed;
+        Qt::Key key;
+        int row;
+    } const steps[] {{"Ρο", Qt::Key_unknown, 1}, {{}, Qt::Key_Down, 2}, {{}, Qt::Key_End, 29},
+                     {{}, Qt::Key_Home, 0}, {{}, Qt::Key_Down, 1}};
+    for (const Step& step : steps) {
+        if (step.typed.isEmpty())
+            keyClick(QApplication::focusWidget(), step.key);
+        else
+            typeAtFocus(step.typed);
+        EXPECT_EQ(QApplication::focusWidget(), form.List1) << step.row;
+        EXPECT_EQ(form.List1->currentRow(), step.row);
+        EXPECT_EQ(form.Text1->text(), names[step.row]);
+    }
+    EXPECT_EQ(entries(), names);
+    for (int id = 1; id <= 30; ++id)
+        EXPECT_EQ(stored(id).name, names[id - 1]) << id;
+
+    // Return goes on to the name, selected to be typed over.
+    keyClick(form.List1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.Text1);
+    EXPECT_EQ(form.Text1->selectedText(), "Ρολά Πελοποννήσου");
+    typeAtFocus("Ρολά");
+    EXPECT_EQ(stored(2).name, "Ρολά");
 }
 
 TEST_F(SuppliersWindow, BlankStoredNameBecomesDashWhenShown)

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/mdiform1.h"
 #include "platform/flexgrid.h"
+#include "platform/units.h"
 #include "support/testenv.h"
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <QFrame>
 #include <QAbstractItemView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QPlainTextEdit>
@@ -195,8 +197,126 @@ TEST_F(MaterialsKeyboard, ModifyRightAfterARefillOpensTheLastColouredRowOrTheFir
         EXPECT_TRUE(form.Frame1->isVisible());
         EXPECT_EQ(form.Label2->text(), c.opened);
         form.Command5_Click();
-        form.XPButton3_Click();   // Delete waits for a row the user picks: it asks nothing
+        // Delete asks about the same row, naming it.
+        boxes_.answerNext(msgbox::No);
+        form.XPButton3->setFocus();
+        press(form.XPButton3, Qt::Key_Space);
+        ASSERT_EQ(boxes_.count(), 1);
+        EXPECT_EQ(boxes_.last().text, "Να σβηστεί το επιλεγμένο στοιχείο;\nC-" + c.opened + "  Item C-" + c.opened);
+        boxes_.clear();
     }
+}
+
+// The search box filled and "Αναζήτηση" pressed from the keyboard.
+void find(Form3& form, const QString& key)
+{
+    QLineEdit* box = qobject_cast<QLineEdit*>(form.Text1Box(8));
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, key);
+    QTest::keyClick(box, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form.XPButton1);
+    QTest::keyClick(form.XPButton1, Qt::Key_Space);
+}
+
+void pressButton(XPButton* button)
+{
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+}
+
+// The row is within the list's view and drawn in the highlight colour.
+void expectShown(FlexGrid& grid, int row)
+{
+    QApplication::processEvents();
+    const int top = grid.rowViewportPosition(row);
+    EXPECT_GE(top, 0) << row;
+    EXPECT_LE(top + grid.rowHeight(row), grid.viewport()->height()) << row;
+    const QImage drawn = grid.viewport()->grab().toImage();
+    const int right = grid.columnViewportPosition(Form3::ColDescription) + grid.columnWidth(Form3::ColDescription) - 3;
+    EXPECT_EQ(drawn.pixelColor(right, top + grid.rowHeight(row) / 2), units::color(0x8000000D)) << row;
+}
+
+TEST_F(MaterialsKeyboard, DeleteAndModifyActOnTheRowInSightAndOnNoneAfterAFailedSearch)
+{
+    for (long id = 1; id <= 60; ++id)
+        DataFolder::exec(gConnStock, QString("insert into protesyles (ID, Perigrafi, kodikos, mystock, minstock, "
+                                             "exeielegxo) values (%1, 'Item M%2', 'M%2', %3, 1, 1)")
+                                         .arg(id).arg(id, 3, 10, QChar('0')).arg(id == 50 ? 0 : 5));
+    Form3& form = open();
+    FlexGrid& grid = *form.MSFlexGrid1;
+    // Right after opening: the last short material is current, in sight, and both buttons act on it.
+    ASSERT_EQ(grid.Row(), 50);
+    expectShown(grid, 50);
+    boxes_.answerNext(msgbox::No);
+    pressButton(form.XPButton3);
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().text, "Να σβηστεί το επιλεγμένο στοιχείο;\nM050  Item M050");
+    pressButton(form.Command2);
+    EXPECT_EQ(form.Label2->text(), "50");
+    pressButton(form.Command5);
+    boxes_.clear();
+
+    // A mistyped code, and then a code above the last match: no row is current, nothing is
+    // asked, nothing opens.
+    for (const QString& missed : {QString("M0600"), QString("M040"), QString("M010")}) {
+        find(form, missed);
+        if (missed == "M040") {
+            EXPECT_EQ(grid.Row(), 40);
+            expectShown(grid, 40);
+            continue;
+        }
+        EXPECT_EQ(grid.Row(), 0) << missed.toStdString();
+        pressButton(form.XPButton3);
+        pressButton(form.Command2);
+        EXPECT_FALSE(form.Frame1->isVisible()) << missed.toStdString();
+        EXPECT_EQ(boxes_.count(), 0) << missed.toStdString();
+    }
+    EXPECT_EQ(materialCount(), 60);
+
+    // The next press finds it from the top; Delete removes what it names.
+    pressButton(form.XPButton1);
+    ASSERT_EQ(grid.Row(), 10);
+    expectShown(grid, 10);
+    pressButton(form.XPButton3);
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().text, "Να σβηστεί το επιλεγμένο στοιχείο;\nM010  Item M010");
+    EXPECT_EQ(materialCount(), 59);
+    EXPECT_TRUE(DataFolder::scalar(gConnStock, "select ID from protesyles where kodikos = 'M010'").isNull());
+}
+
+// Keys pressed on the list's current cell: Space switches the stock control in "Chk",
+// Ctrl+Space sorts by the current column, Return opens the material.
+TEST_F(MaterialsKeyboard, TheKeyboardTogglesSortsAndOpensOnTheCurrentCell)
+{
+    insert(1, "B-2", 5, false);
+    insert(2, "A-1", 5, true);
+    Form3& form = open();
+    FlexGrid& grid = *form.MSFlexGrid1;
+    grid.setFocus();
+    press(&grid, Qt::Key_Down);   // the second material
+    for (int i = 0; i < 10 && grid.Col() != Form3::ColCheck; ++i)
+        press(&grid, Qt::Key_Right);
+    ASSERT_EQ(grid.Col(), Form3::ColCheck);
+    press(&grid, Qt::Key_Space);
+    EXPECT_EQ(grid.TextMatrix(2, Form3::ColCheck), "--");
+    EXPECT_FALSE(DataFolder::scalar(gConnStock, "select exeielegxo from protesyles where ID = 2").toBool());
+    press(&grid, Qt::Key_Space);
+    EXPECT_TRUE(DataFolder::scalar(gConnStock, "select exeielegxo from protesyles where ID = 2").toBool());
+
+    for (int i = 0; i < 10 && grid.Col() != Form3::ColCode; ++i)
+        press(&grid, Qt::Key_Left);
+    press(&grid, Qt::Key_Space, Qt::ControlModifier);   // by code
+    EXPECT_EQ(grid.TextMatrix(1, Form3::ColCode), "A-1");
+    EXPECT_EQ(QApplication::focusWidget(), &grid);
+    grid.setRow(0);
+    grid.setCol(Form3::ColCode);
+    EXPECT_EQ(grid.CellForeColor(), Form3::kSortMarkColor);
+
+    grid.setRow(2);
+    press(&grid, Qt::Key_Return);
+    EXPECT_TRUE(form.Frame1->isVisible());
+    EXPECT_EQ(form.Text1(1), "B-2");
     EXPECT_EQ(boxes_.count(), 0);
 }
 

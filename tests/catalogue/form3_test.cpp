@@ -471,17 +471,13 @@ TEST_F(MaterialsWindow, DeleteAsksAndRemovesOnlyTheSelectedMaterial)
     insert({40000, "Big", "C"});
     Form3& form = open();
 
-    emit form.XPButton3->Click();   // nothing selected after the load
-    clickCell(0, 1);                // nor after a header click (by description: Big, One, Two)
-    emit form.XPButton3->Click();
-    EXPECT_EQ(boxes_.count(), 0);
-
+    clickCell(0, 1);   // by description: Big, One, Two
     clickCell(3, 1);
     clickCell(1, 1, Qt::RightButton);   // does not select
     boxes_.answerNext(msgbox::No);
     emit form.XPButton3->Click();
     ASSERT_EQ(boxes_.count(), 1);
-    EXPECT_EQ(boxes_.last().text, "Να σβηστεί το επιλεγμένο στοιχείο;");
+    EXPECT_EQ(boxes_.last().text, "Να σβηστεί το επιλεγμένο στοιχείο;\nB  Two");
     EXPECT_EQ(boxes_.last().style, 52);
     EXPECT_EQ(boxes_.last().title, "Προσοχή");
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select count(*) from protesyles").toInt(), 3);

@@ -7,6 +7,7 @@
 #include "core/stock_reset.h"
 #include "platform/units.h"
 #include "support/testenv.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -145,6 +147,38 @@ TEST_F(SettingsWindow, MenuOpensItAsDesignedAndItsReturnRestoresTheHomeScreen)
     EXPECT_EQ(boxes_.count(), 0);
 }
 
+// Space on the menu button, Space, Return: the window opens on its return button, and the
+// reset's question, reached only on purpose, defaults to No.
+TEST_F(SettingsWindow, KeysPressedOnFromTheMenuNeverReachTheReset)
+{
+    addMaterial(gConnStock, "KEEP");
+    MDIForm1 main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    XPButton* menu = main.Command2[3];
+    menu->setFocus();
+    QTest::keyClick(menu, Qt::Key_Space);
+    Form6* form = Form6::instance();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), form->backBut);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(Form6::instance(), nullptr);
+    EXPECT_EQ(boxes_.count(), 0);
+    EXPECT_EQ(materialCount(gConnStock), 1);
+    flushDeletes();
+
+    QTest::keyClick(menu, Qt::Key_Space);
+    ASSERT_NE(Form6::instance(), nullptr);
+    XPButton* reset = Form6::instance()->XPButton1;
+    reset->setFocus();
+    boxes_.answerNext(msgbox::No);
+    QTest::keyClick(reset, Qt::Key_Space);
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().style, msgbox::YesNo | msgbox::Exclamation | msgbox::DefaultButton2);
+    EXPECT_EQ(materialCount(gConnStock), 1);
+}
+
 TEST_F(SettingsWindow, AnswerNoChangesNothing)
 {
     addMaterial(gConnStock, "KEEP");
@@ -155,7 +189,7 @@ TEST_F(SettingsWindow, AnswerNoChangesNothing)
 
     ASSERT_EQ(boxes_.count(), 1);
     EXPECT_EQ(boxes_.last().text, kQuestion);
-    EXPECT_EQ(boxes_.last().style, 52);
+    EXPECT_EQ(boxes_.last().style, 52 | msgbox::DefaultButton2);
     EXPECT_EQ(boxes_.last().title, "Προσοχή");
     EXPECT_TRUE(form.XPButton1->Enabled());
     EXPECT_EQ(gConnStock.handle(), handle);

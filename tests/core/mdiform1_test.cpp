@@ -3,21 +3,27 @@
 #include "catalogue/form2.h"
 #include "catalogue/form3.h"
 #include "core/form6.h"
+#include "movements/form1.h"
 #include "movements/form5.h"
+#include "core/jobimport.h"
 #include "controls/xpbutton.h"
 #include "core/globals.h"
 #include "core/mdiform1.h"
 #include "core/settings_string.h"
 #include "platform/units.h"
+#include "support/accessevents.h"
 #include "support/testenv.h"
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
@@ -189,6 +195,116 @@ TEST_F(MainWindow, MenuButtonsOpenTheirWindowOverTheHomeScreen)
     }
     for (const auto& box : boxes_.shown())
         ADD_FAILURE() << box.text.toStdString();
+}
+
+// Each menu window left by its return button, and the job window by the end of Εκτέλεση:
+// the keyboard is back on the menu button that opened it.
+TEST_F(MainWindow, LeavingAWindowGivesTheFocusBackToItsMenuButton)
+{
+    const std::pair<int, XPButton* (*)()> windows[] = {
+        {0, [] { return Form3::instance()->Command1; }},
+        {1, [] { return Form5::instance()->Command1; }},
+        {2, [] { return Form2::instance()->Command1; }},
+        {3, [] { return Form6::instance()->backBut; }},
+    };
+    MDIForm1 main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    for (const auto& [index, back] : windows) {
+        XPButton* menu = main.Command2[std::size_t(index)];
+        menu->setFocus();
+        QTest::keyClick(menu, Qt::Key_Space);
+        XPButton* leave = back();
+        leave->setFocus();
+        QTest::keyClick(leave, Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), menu) << index;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    testenv::DataFolder::exec(gConnStock, "insert into protesyles (Perigrafi, kodikos, mystock, exeielegxo) "
+                                          "values ('a', 'A', 10, 1)");
+    QFile job(jobFilePath());
+    ASSERT_TRUE(job.open(QIODevice::WriteOnly));
+    job.write((QString(20, u' ') + QString("A").leftJustified(70) + QString("1").rightJustified(10) + " 01\r\n").toUtf8());
+    job.close();
+    XPButton* import = main.Command2[4];
+    import->setFocus();
+    QTest::keyClick(import, Qt::Key_Space);
+    ASSERT_NE(Form1::instance(), nullptr);
+    emit Form1::instance()->XPButton1->Click();   // Εκτέλεση
+    ASSERT_EQ(boxes_.count(), 1);
+    EXPECT_EQ(boxes_.last().text, "Οι ποσότητες ενημερώθηκαν");
+    EXPECT_EQ(QApplication::focusWidget(), import);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Ticked or unticked, by key or by click: the window stays active and the keyboard works on.
+TEST_F(MainWindow, AlwaysOnTopKeepsTheFocusAndTheKeyboard)
+{
+    MDIForm1 main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    QCheckBox* onTop = main.Check2;
+    const QString name = QAccessible::queryAccessibleInterface(onTop)->text(QAccessible::Name);
+    if (!testenv::AccessEvents::available())
+        GTEST_SKIP() << "accessibility events cannot be switched on in this build";
+    for (const bool byKey : {true, false, true, false}) {
+        testenv::AccessEvents heard;
+        onTop->setFocus();
+        const bool wasOnTop = onTop->isChecked();
+        if (byKey)
+            QTest::keyClick(onTop, Qt::Key_Space);
+        else
+            QTest::mouseClick(onTop, Qt::LeftButton);
+        QApplication::processEvents();
+        ASSERT_NE(onTop->isChecked(), wasOnTop);
+        EXPECT_EQ(main.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop->isChecked());
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(QApplication::activeWindow(), &main) << byKey;
+        EXPECT_EQ(QApplication::focusWidget(), onTop) << byKey;
+        ASSERT_NE(heard.lastFocus(), nullptr) << byKey;
+        EXPECT_EQ(heard.lastFocus()->name, name);
+        // The keyboard moves on from it.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_NE(QApplication::focusWidget(), onTop) << byKey;
+        EXPECT_NE(QApplication::focusWidget(), nullptr) << byKey;
+    }
+}
+
+// Tab round each menu window: what is heard is the control that takes the focus, and the
+// window itself bears the caption of its menu button.
+TEST_F(MainWindow, TabRoundAWindowIsHeardAsItsControlsAndTheWindowByItsCaption)
+{
+    if (!testenv::AccessEvents::available())
+        GTEST_SKIP() << "accessibility events cannot be switched on in this build";
+    MDIForm1 main;
+    main.show();
+    QApplication::setActiveWindow(&main);
+    for (const int index : {0, 1, 2, 3}) {
+        XPButton* menu = main.Command2[std::size_t(index)];
+        menu->setFocus();
+        QTest::keyClick(menu, Qt::Key_Space);
+        QMdiSubWindow* sub = main.mdiArea->subWindowList().value(0);
+        ASSERT_NE(sub, nullptr) << index;
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(sub)->text(QAccessible::Name), menu->Caption());
+        testenv::AccessEvents heard;
+        for (int i = 0; i < 40; ++i) {
+            QWidget* before = QApplication::focusWidget();
+            QTest::keyClick(before, Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_TRUE(sub->isAncestorOf(focused)) << index << ' ' << i;
+            if (focused == before)
+                continue;
+            const testenv::HeardEvent* last = heard.lastFocus();
+            ASSERT_NE(last, nullptr) << index << ' ' << i;
+            EXPECT_EQ(last->object, focused) << index << ' ' << i << ' ' << focused->objectName().toStdString();
+            EXPECT_FALSE(last->name.trimmed().isEmpty()) << index << ' ' << focused->objectName().toStdString();
+            heard.clear();
+        }
+        delete sub->widget();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        main.showHomePanels();
+    }
 }
 
 TEST_F(MainWindow, ImportWithoutJobFileShowsTheMenuPanelAgain)

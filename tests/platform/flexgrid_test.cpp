@@ -1,11 +1,14 @@
 #include "platform/flexgrid.h"
 #include "platform/units.h"
+#include "support/accessevents.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
 #include <vector>
 #include <QWheelEvent>
 #include <array>
@@ -355,25 +358,90 @@ TEST_F(FlexGridTest, HeaderRowStaysFixedWhileScrolling)
     EXPECT_LE(downY[0], grid.RowHeight(0)) << "header click reads as y within the header row";
 }
 
-TEST_F(FlexGridTest, AssistiveTechnologyReadsTheHeaderRowAsColumnHeaders)
+// The table told to assistive technology holds the rows and columns the user sees: the
+// data rows, headed by the header row, in the columns that are not hidden.
+TEST_F(FlexGridTest, AssistiveTechnologyReadsTheRowsAndColumnsShown)
 {
     grid.setTextMatrix(0, 1, "Κωδικός");
+    grid.setColWidth(2, 1);   // hidden
+    grid.setAccessibleName("Υλικά");
+    settle();
     QAccessibleInterface* access = QAccessible::queryAccessibleInterface(&grid);
     ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), QAccessible::Table);
+    EXPECT_EQ(access->text(QAccessible::Name), "Υλικά");
     QAccessibleTableInterface* table = access->tableInterface();
     ASSERT_NE(table, nullptr);
-    const QStringList expected {"0,0", "Κωδικός", "0,2", "0,3"};
-    for (int c = 0; c < grid.Cols(); ++c) {
-        QAccessibleInterface* cell = table->cellAt(1, c);
+    EXPECT_EQ(table->rowCount(), 6);
+    EXPECT_EQ(table->columnCount(), 3);
+    EXPECT_EQ(access->childCount(), 18);
+
+    const QStringList headers {"0,0", "Κωδικός", "0,3"};
+    const QStringList firstRow {"1,0", "1,1", "1,3"};
+    for (int c = 0; c < 3; ++c) {
+        QAccessibleInterface* cell = table->cellAt(0, c);
         ASSERT_NE(cell, nullptr);
-        const QList<QAccessibleInterface*> headers = cell->tableCellInterface()->columnHeaderCells();
-        ASSERT_EQ(headers.size(), 1) << c;
-        EXPECT_EQ(headers.front()->text(QAccessible::Name), expected[c]) << c;
-        // Qt makes the header cells anew for each call and keeps none of them: handed to its
-        // registry, they are freed there.
-        for (QAccessibleInterface* header : headers)
-            QAccessible::deleteAccessibleInterface(QAccessible::registerAccessibleInterface(header));
+        EXPECT_EQ(cell->text(QAccessible::Name), firstRow[c]);
+        EXPECT_EQ(cell->role(), QAccessible::Cell);
+        EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 0);
+        EXPECT_EQ(cell->tableCellInterface()->columnIndex(), c);
+        EXPECT_EQ(access->indexOfChild(cell), c);
+        EXPECT_EQ(access->child(c), cell);
+        const QList<QAccessibleInterface*> header = cell->tableCellInterface()->columnHeaderCells();
+        ASSERT_EQ(header.size(), 1) << c;
+        EXPECT_EQ(header.front()->text(QAccessible::Name), headers[c]) << c;
+        EXPECT_EQ(table->columnDescription(c), headers[c]);
     }
+    EXPECT_EQ(table->cellAt(5, 2)->text(QAccessible::Name), "6,3");
+    EXPECT_EQ(table->cellAt(6, 0), nullptr);
+
+    // A refill: the cells told of are those of the new rows.
+    grid.setRows(1);
+    grid.setRows(3);
+    grid.setTextMatrix(1, 3, "new");
+    EXPECT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->cellAt(0, 2)->text(QAccessible::Name), "new");
+}
+
+TEST_F(FlexGridTest, AGridWithoutANameIsNamedByItsTab)
+{
+    QTabWidget tabs;
+    auto* page = new QWidget;
+    tabs.addTab(page, "Χωρίς έλεγχο");
+    auto* inTab = new FlexGrid(page);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(inTab)->text(QAccessible::Name), "Χωρίς έλεγχο");
+}
+
+// Moving the current cell by key is heard as the focus on that cell.
+TEST_F(FlexGridTest, TheCurrentCellIsHeardAsTheKeysMoveIt)
+{
+    if (!testenv::AccessEvents::available())
+        GTEST_SKIP() << "accessibility events cannot be switched on in this build";
+    grid.setColWidth(1, 1);   // hidden
+    QApplication::setActiveWindow(&grid);
+    grid.clearFocus();
+    testenv::AccessEvents heard;
+    grid.setFocus();
+    settle();
+    ASSERT_NE(heard.lastFocus(), nullptr);
+    EXPECT_EQ(heard.lastFocus()->name, "1,0");
+    struct Step {
+        Qt::Key key;
+        QString cell;
+        int child;   // row * 3 shown columns + shown column
+    } const steps[] {{Qt::Key_Down, "2,0", 3}, {Qt::Key_Right, "2,2", 4}, {Qt::Key_End, "6,2", 16},
+                     {Qt::Key_Left, "6,0", 15}};
+    for (const Step& step : steps) {
+        heard.clear();
+        QTest::keyClick(&grid, step.key);
+        const testenv::HeardEvent* focus = heard.lastFocus();
+        ASSERT_NE(focus, nullptr) << step.cell.toStdString();
+        EXPECT_EQ(focus->object, &grid);
+        EXPECT_EQ(focus->child, step.child);
+        EXPECT_EQ(focus->name, step.cell);
+        EXPECT_EQ(focus->role, QAccessible::Cell);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&grid)->focusChild()->text(QAccessible::Name), "6,0");
 }
 
 TEST_F(FlexGridTest, WheelIsLeftToTheWindow)

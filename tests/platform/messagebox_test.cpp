@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <map>
@@ -118,6 +119,26 @@ TEST(MessageBoxModal, FirstButtonIsTheDefaultUnlessTheStyleNamesAnother)
         ModalAnswerer answerer(QMessageBox::Yes);
         msgbox::MsgBox("x", msgbox::YesNo | msgbox::DefaultButton2);
         EXPECT_EQ(answerer.seen().defaultButton, QMessageBox::No);
+    }
+}
+
+// Return, or Space on the button that has the focus, answers with the default button.
+TEST(MessageBoxModal, ReturnAndSpaceAnswerTheDefault)
+{
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        for (const auto& [style, answer] : {std::pair {int(msgbox::YesNo), int(msgbox::Yes)},
+                                            {msgbox::YesNo | msgbox::Exclamation | msgbox::DefaultButton2, msgbox::No}}) {
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&poll, key] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                poll.stop();
+                QTest::keyClick(key == Qt::Key_Space ? box->focusWidget() : box, key);
+            });
+            poll.start(10);
+            EXPECT_EQ(msgbox::MsgBox("x", style), answer) << key << ' ' << style;
+        }
     }
 }
 

@@ -358,7 +358,7 @@ TEST(Scripts, InstallThroughSudoTellsWhatAndNeverAsks)
     const Outcome outcome = install.run();
     EXPECT_EQ(outcome.exitCode, 0) << outcome.lines.join('\n').toStdString();
     ASSERT_FALSE(outcome.lines.isEmpty());
-    EXPECT_TRUE(outcome.lines[0].startsWith("install-deps: installing 22 Debian packages")) << outcome.lines[0].toStdString();
+    EXPECT_TRUE(outcome.lines[0].startsWith("install-deps: installing 23 Debian packages")) << outcome.lines[0].toStdString();
     EXPECT_TRUE(outcome.lines[0].contains("qt6-base-dev") && outcome.lines[0].contains("MB"))
         << outcome.lines[0].toStdString();
     const QStringList steps = install.steps();
