@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/stock_reset.h"
 #include "support/testenv.h"
+#include "support/writelock.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -18,7 +19,6 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
-#include <thread>
 
 namespace {
 
@@ -640,31 +640,6 @@ TEST_F(DatabaseTest, TransactionsTakeTheLocksOfTheirMode)
     EXPECT_EQ(countOf(gConnStock, "protesyles"), 2);
 }
 
-// Another program that holds the file's write lock for a while, then lets it go.
-class ShortWriteLock {
-public:
-    ShortWriteLock(const QString& path, std::chrono::milliseconds held)
-    {
-        sqlite3_open(path.toUtf8().constData(), &handle_);
-        EXPECT_EQ(sqlite3_exec(handle_, "begin immediate", nullptr, nullptr, nullptr), SQLITE_OK);
-        release_ = std::thread([this, held] {
-            std::this_thread::sleep_for(held);
-            sqlite3_exec(handle_, "rollback", nullptr, nullptr, nullptr);
-        });
-    }
-    ~ShortWriteLock()
-    {
-        release_.join();
-        sqlite3_close(handle_);
-    }
-    ShortWriteLock(const ShortWriteLock&) = delete;
-    ShortWriteLock& operator=(const ShortWriteLock&) = delete;
-
-private:
-    sqlite3* handle_ = nullptr;
-    std::thread release_;
-};
-
 // An immediate transaction waits out another program's short lock at its start and then
 // reads and writes; a deferred one that has read cannot wait for the lock: its write fails
 // at once.
@@ -679,7 +654,7 @@ TEST_F(DatabaseTest, AWriteWaitsOutAnotherProgramsShortLock)
         rs.Update();
     };
     {
-        const ShortWriteLock lock(gConnStock.filePath(), 400ms);
+        const testenv::ShortWriteLock lock(gConnStock.filePath(), 400ms);
         QElapsedTimer waited;
         waited.start();
         db::Transaction transaction(gConnStock, db::TransactionMode::Immediate);
@@ -689,7 +664,7 @@ TEST_F(DatabaseTest, AWriteWaitsOutAnotherProgramsShortLock)
     }
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select mystock from protesyles").toDouble(), 2.0);
     {
-        const ShortWriteLock lock(gConnStock.filePath(), 400ms);
+        const testenv::ShortWriteLock lock(gConnStock.filePath(), 400ms);
         QElapsedTimer waited;
         waited.start();
         db::Transaction transaction(gConnStock, db::TransactionMode::Deferred);
