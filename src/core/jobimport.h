@@ -83,7 +83,7 @@ QByteArray completeJobLines(const QByteArray& bytes);
 // The job file's bytes as they are now: read without following anything that can block
 // (a FIFO or device is no job file), through a symbolic link to the file it names.
 struct JobFileRead {
-    enum Status { Read, Missing, NotAFile, Unreadable } status = Missing;
+    enum Status { Read, Missing, NotAFile, Unreadable } status;
     QByteArray bytes;
 };
 JobFileRead readJobFile();
