@@ -5,9 +5,9 @@
 // the bare query of each runs once with it, as the list's query does, and once in SQLite's
 // own binary order, which shows what the collation costs. Each refill is registered beside
 // its bare work, so the two run one after the other and their ratio holds on a noisy machine.
-// BM_ListMemory shows the resident memory before the list opens, while it is open after four
-// sorts, after it has closed, and then after the C library has given its free heap back to
-// the system (what the program itself still holds).
+// BM_ListMemory shows the resident memory before the list opens (the C library's free heap
+// given back to the system first), while it is open after four sorts, after it has closed,
+// and then once the free heap is given back again: what the program itself still holds.
 
 #include "catalogue/form3.h"
 #include "catalogue/material_record.h"
@@ -149,6 +149,7 @@ void BM_ListMemory(benchmark::State& state)
     double closed = 0;
     double trimmed = 0;
     for (auto _ : state) {
+        malloc_trim(0);
         before = residentMiB();
         auto form = std::make_unique<Form3>();
         for (const int x : {kHeaderX[1], kHeaderX[2], kHeaderX[0], kHeaderX[1]}) {

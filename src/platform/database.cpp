@@ -442,6 +442,29 @@ void Connection::open(const QString& connectionString, bool readOnly)
 
 namespace {
 
+// A Recordset's statement as it runs: "select * from T rest" as "select rowid, * from T rest",
+// so that every row can be written back to T by its rowid; any other statement as written,
+// its rows not writable (no table).
+struct WritableQuery {
+    QString table;
+    QString sql;
+};
+
+WritableQuery writableQuery(const QString& sql)
+{
+    static const QRegularExpression selectAll(
+        QStringLiteral(R"re(^\s*select\s+\*\s+from\s+(\[[^\]]+\]|"[^"]+"|\w+))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = selectAll.match(sql);
+    if (!match.hasMatch())
+        return {{}, sql};
+    QString table = match.captured(1);
+    if (table.startsWith(u'[') || table.startsWith(u'"'))
+        table = table.mid(1, table.size() - 2);
+    const qsizetype star = sql.indexOf(u'*');
+    return {table, sql.left(star) + QStringLiteral("rowid, *") + sql.mid(star + 1)};
+}
+
 // The names of the file's tables, indexes and triggers.
 QSet<QString> schemaNames(sqlite3* handle)
 {
@@ -593,13 +616,15 @@ KeptQuery& Connection::recentQuery(const QString& sql)
         std::rotate(found, found + 1, recent_.end());
         return recent_.last();
     }
-    Statement prepared = prepare(openHandle(*this), sql);
+    const auto [table, query] = writableQuery(sql);
+    Statement prepared = prepare(openHandle(*this), query);
     if (recent_.size() == kRecentQueries) {
         sqlite3_finalize(recent_.first().statement);
         recent_.removeFirst();
     }
     KeptQuery kept;
     kept.sql = sql;
+    kept.table = table;
     kept.statement = prepared.release();
     recent_.append(std::move(kept));
     return recent_.last();
@@ -734,29 +759,13 @@ void Recordset::Open(const QString& sql, Connection& connection, const Values& v
     Close();
     sqlite3* handle = openHandle(connection);
 
-    // "select * from T rest" is read as "select rowid, * from T rest" so that every row
-    // can be written back by its rowid.
-    static const QRegularExpression selectAll(
-        QStringLiteral(R"re(^\s*select\s+\*\s+from\s+(\[[^\]]+\]|"[^"]+"|\w+))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = selectAll.match(sql);
-    QString table;
-    QString query = sql;
-    if (match.hasMatch()) {
-        table = match.captured(1);
-        if (table.startsWith(u'[') || table.startsWith(u'"'))
-            table = table.mid(1, table.size() - 2);
-        const int star = int(sql.indexOf(u'*'));
-        query = sql.left(star) + QStringLiteral("rowid, *") + sql.mid(star + 1);
-    }
-
-    KeptQuery& kept = connection.recentQuery(query);
+    KeptQuery& kept = connection.recentQuery(sql);
     const StatementUse stmt(kept.statement);
     bindValues(handle, stmt.get(), values);
     // The columns are known after the first step: a kept statement whose table has changed
     // since it was prepared is prepared again by that step.
     int rc = sqlite3_step(stmt.get());
-    const int first = table.isEmpty() ? 0 : 1;
+    const int first = kept.table.isEmpty() ? 0 : 1;
     const int preparations = sqlite3_stmt_status(stmt.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
     if (kept.preparations != preparations && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
         kept.columns = resultColumns(stmt.get(), first);
@@ -776,7 +785,7 @@ void Recordset::Open(const QString& sql, Connection& connection, const Values& v
     kept.lastTextBytes = rows.textBytes();
 
     connection_ = &connection;
-    table_ = table;
+    table_ = kept.table;
     columns_ = kept.columns.names;
     booleanColumns_ = kept.columns.booleans;
     singleColumns_ = kept.columns.singles;

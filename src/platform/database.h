@@ -38,9 +38,10 @@ using Values = QVariantList;
 // - a file the program may not change (the companion program's, opened read-only) or cannot
 //   change now gets it in the connection's temporary schema, filled from the file's rows and
 //   kept by temporary triggers (hasFoldedTable);
-// - a look-up binds foldCase(text) and reads the IDs that folded_T_C holds for it; where even
-//   that cannot be made, a scan through the function fold_case, which every Connection
-//   registers for its own queries.
+// - a look-up binds foldCase(text) and reads the IDs that folded_T_C holds for it.
+// Every Connection registers the function fold_case for its own queries: it fills the
+// temporary tables, and a file without the key column is answered by a scan through it,
+// which fails naming what is missing.
 // foldCase maps a-z, U+00E0-U+00FF and the Greek lower-case letters (final sigma included)
 // to their capitals and leaves every other character as it is, as the triggers do.
 QString foldCase(const QString& text);
@@ -112,12 +113,15 @@ private:
     std::vector<char> bytes_;     // the texts and blobs
 };
 
-// A Recordset query's statement, kept for the query's next run; its result's columns as
-// last read (with the statement's count of preparations then, so that a statement prepared
-// again for a changed table has them read again); and the size of its last result, which
-// the next run reserves room for at once. The rows themselves go with their Recordset.
+// A Recordset query's statement, kept for the query's next run: the caller's text, the table
+// its rows are written back to (empty: not writable) and the statement that reads them with
+// their rowids; its result's columns as last read (with the statement's count of
+// preparations then, so that a statement prepared again for a changed table has them read
+// again); and the size of its last result, which the next run reserves room for at once.
+// The rows themselves go with their Recordset.
 struct KeptQuery {
     QString sql;
+    QString table;
     sqlite3_stmt* statement = nullptr;
     int preparations = -1;
     ResultColumns columns;
