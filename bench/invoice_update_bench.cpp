@@ -4,6 +4,7 @@
 // inserts of the same rows and beside the bare inserts alone. Each pair runs in the same
 // process, so that the ratio of the two holds on a noisy machine.
 
+#include "catalogue/material_record.h"
 #include "core/globals.h"
 #include "movements/form5.h"
 #include "support/testenv.h"
@@ -121,8 +122,8 @@ void BM_InvoiceUpdate(benchmark::State& state)
     state.counters["rows"] = kInvoiceRows;
 }
 
-// The same statements with the C API alone: each code looked up with its whole row, each
-// found row's stock written back by rowid, all in one transaction.
+// The same statements with the C API alone: each code looked up to the end of its rows, the
+// found row's stock read once and written back by rowid, all in one transaction.
 void BM_BareUpdate(benchmark::State& state)
 {
     Setup& s = setup();
@@ -130,23 +131,21 @@ void BM_BareUpdate(benchmark::State& state)
     const bare::CodeLookup lookup(handle);
     const bare::Statement update(handle, "update protesyles set mystock=? where rowid=?");
     for (auto _ : state) {
-        double sum = 0;
         sqlite3_exec(handle, "begin", nullptr, nullptr, nullptr);
         for (const InvoiceRow& row : s.rows) {
-            if (lookup.find(row.code)) {
-                sqlite3_stmt* select = lookup.statement();
-                sum += bare::readRow(select);
-                const sqlite3_int64 rowid = sqlite3_column_int64(select, 0);
-                const double stock = sqlite3_column_double(select, 11);
-                sqlite3_bind_double(update.get(), 1, stock + row.quantity);
-                sqlite3_bind_int64(update.get(), 2, rowid);
-                sqlite3_step(update.get());
-                update.reset();
+            lookup.find(row.code);
+            if (!lookup.step())
+                continue;
+            const sqlite3_int64 rowid = sqlite3_value_int64(lookup.field(material::ID));
+            const double stock = sqlite3_value_double(lookup.field(material::mystock));
+            while (lookup.step()) {
             }
-            lookup.done();
+            sqlite3_bind_double(update.get(), 1, stock + row.quantity);
+            sqlite3_bind_int64(update.get(), 2, rowid);
+            sqlite3_step(update.get());
+            update.reset();
         }
         sqlite3_exec(handle, "commit", nullptr, nullptr, nullptr);
-        benchmark::DoNotOptimize(sum);
     }
     state.counters["rows"] = kInvoiceRows;
 }
@@ -180,9 +179,11 @@ int bareLookups(sqlite3* handle, const QVector<InvoiceRow>& rows)
     const bare::CodeLookup lookup(handle);
     sqlite3_exec(handle, "begin", nullptr, nullptr, nullptr);
     for (const InvoiceRow& row : rows) {
-        if (!lookup.find(row.code))
+        lookup.find(row.code);
+        if (!lookup.step())
             ++missing;
-        lookup.done();
+        while (lookup.step()) {
+        }
     }
     sqlite3_exec(handle, "commit", nullptr, nullptr, nullptr);
     return missing;

@@ -1,9 +1,12 @@
-// The shortage list at 30,000 materials, 10,000 of them short: its fill beside the bare
-// SQLite step over the same query, and its printout and workbook of those 10,000 rows
-// beside QPainter and libxlsxwriter used directly on the same texts. Each pair runs in the
-// same process, so the ratio holds on a noisy machine.
+// The shortage list at 30,000 and 300,000 materials, every third of them short: its fill
+// beside a careful bare program doing the same work (the same query prepared once, each row
+// stepped and each field read once, the row's texts and order proposal made as the list
+// shows them); and, at 30,000, its printout and workbook of the 10,000 short rows beside
+// QPainter and libxlsxwriter used directly on the same texts. Each pair runs in the same
+// process, one after the other, so the ratio holds on a noisy machine.
 
 #include "catalogue/form8.h"
+#include "catalogue/material_record.h"
 #include "core/globals.h"
 #include "core/gridoutput.h"
 #include "platform/flexgrid.h"
@@ -26,18 +29,17 @@
 
 namespace {
 
-constexpr int kMaterials = 30000;
-constexpr int kShort = 10000;   // every third material is below its minimum
+constexpr int kOutputMaterials = 30000;   // the outputs print and export 10,000 short rows
 
-void fillMaterials()
+// Materials, every third below its minimum.
+void fillMaterials(int count)
 {
-    testenv::DataFolder::exec(gConnStock, "begin");
-    for (int i = 0; i < kMaterials; ++i)
+    testenv::DataFolder::exec(gConnStock, "delete from protesyles; begin");
+    for (int i = 0; i < count; ++i)
         testenv::DataFolder::exec(gConnStock,
-            QString("insert into protesyles (Perigrafi, kodikos, monadametr, promitheftis, mystock,"
-                    " minstock, maxstock, tmpNum1, exeielegxo) values ('Προφίλ αλουμινίου %1',"
-                    " 'MAT-%1', %2, %3, %4, 5, 20, 10, 1)")
-                .arg(i).arg(i % 3).arg(i % 30).arg(i % 3 == 0 ? 2 : 10));
+            "insert into protesyles (Perigrafi, kodikos, monadametr, promitheftis, mystock, minstock, maxstock,"
+            " tmpNum1, exeielegxo) values (?, ?, ?, ?, ?, 5, 20, 10, 1)",
+            {QString("Προφίλ αλουμινίου %1").arg(i), QString("MAT-%1").arg(i), i % 3, i % 30, i % 3 == 0 ? 2 : 10});
     testenv::DataFolder::exec(gConnStock, "commit");
 }
 
@@ -45,14 +47,20 @@ struct Setup {
     testenv::DataFolder data;
     testenv::Boxes boxes;
     QWidget owner;
+    int materials = 0;
     std::unique_ptr<Form8> form;
     std::vector<std::array<QString, 4>> texts;   // the four printed columns of every row
     QTemporaryDir dir;
-    Setup()
+    void fill(int count)
     {
-        fillMaterials();
+        if (count == materials)
+            return;
+        form.reset();
+        fillMaterials(count);
+        materials = count;
         form = std::make_unique<Form8>(&owner);
         const FlexGrid& grid = *form->MSFlexGrid1;
+        texts.clear();
         for (int r = 0; r < grid.Rows(); ++r)
             texts.push_back({grid.TextMatrix(r, Form8::ColId), grid.TextMatrix(r, Form8::ColDescription),
                              grid.TextMatrix(r, Form8::ColCode), grid.TextMatrix(r, Form8::ColOrder)});
@@ -70,29 +78,42 @@ const char* const kQuery = "select * from protesyles where exeielegxo=True and m
 void BM_ShortageFill(benchmark::State& state)
 {
     Setup& s = setup();
+    s.fill(int(state.range(0)));
     for (auto _ : state) {
         s.form->FillShortageGrid();
         QCoreApplication::processEvents();   // the grid takes in its new rows
     }
     state.counters["rows"] = s.form->MSFlexGrid1->Rows() - 1;
+    state.counters["materials"] = s.materials;
 }
 
-// The same statement stepped with the C API, every field of every row read.
-void BM_BareShortageQuery(benchmark::State& state)
+// The same work with the C API alone: the row's texts from the identifier to the order
+// field, the check flag, an empty column and the order proposal.
+void BM_BareShortageFill(benchmark::State& state)
 {
     Setup& s = setup();
+    s.fill(int(state.range(0)));
     const bare::Statement query(gConnStock.handle(), kQuery);
-    int rows = 0;
+    std::vector<std::array<QString, Form8::kColumns>> rows;
     for (auto _ : state) {
-        double read = 0;
-        rows = 0;
-        for (; sqlite3_step(query.get()) == SQLITE_ROW; ++rows)
-            read += bare::readRow(query.get());
+        rows.clear();
+        while (query.step()) {
+            auto& cells = rows.emplace_back();
+            cells[Form8::ColId] = conv::wholeText(sqlite3_value_int64(query.field(material::ID)), 4);
+            for (int i = material::Perigrafi; i <= material::tmpNum1; ++i)
+                cells[std::size_t(i)] = bare::shownText(query.field(i));
+            cells[Form8::ColCheck] = sqlite3_value_int(query.field(material::exeielegxo)) != 0 ? "ok" : "--";
+            const float proposal = Form8::OrderProposal(
+                bare::single(query.field(material::mystock)), bare::single(query.field(material::minstock)),
+                bare::single(query.field(material::maxstock)), bare::single(query.field(material::tmpNum1)));
+            const bool pieces = sqlite3_value_int(query.field(material::monadametr)) == material::kUnitPieces;
+            cells[Form8::ColOrder] = conv::format(proposal, pieces ? "0" : "0.0");
+        }
         query.reset();
-        benchmark::DoNotOptimize(read);
+        benchmark::DoNotOptimize(rows);
     }
-    (void)s;
-    state.counters["rows"] = rows;
+    state.counters["rows"] = double(rows.size());
+    state.counters["materials"] = s.materials;
 }
 
 gridoutput::PrintLayout printout()
@@ -114,6 +135,7 @@ gridoutput::PrintLayout printout()
 void BM_Printout(benchmark::State& state)
 {
     Setup& s = setup();
+    s.fill(kOutputMaterials);
     const QString path = s.dir.filePath("list.pdf");
     for (auto _ : state) {
         auto page = PrinterPage::pdf(path);
@@ -127,6 +149,7 @@ void BM_Printout(benchmark::State& state)
 void BM_BarePainterPrintout(benchmark::State& state)
 {
     Setup& s = setup();
+    s.fill(kOutputMaterials);
     const QString path = s.dir.filePath("bare.pdf");
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
@@ -163,6 +186,7 @@ void BM_BarePainterPrintout(benchmark::State& state)
 void BM_Workbook(benchmark::State& state)
 {
     Setup& s = setup();
+    s.fill(kOutputMaterials);
     const QString path = s.dir.filePath("list.xlsx");
     gridoutput::WorkbookLayout layout;
     layout.columnWidths = {5, 51, 21, 15};
@@ -178,6 +202,7 @@ void BM_Workbook(benchmark::State& state)
 void BM_BareXlsxwriter(benchmark::State& state)
 {
     Setup& s = setup();
+    s.fill(kOutputMaterials);
     const QByteArray path = s.dir.filePath("bare.xlsx").toLocal8Bit();
     for (auto _ : state) {
         lxw_workbook* book = workbook_new(path.constData());
@@ -201,11 +226,17 @@ void BM_BareXlsxwriter(benchmark::State& state)
     state.counters["rows"] = double(s.texts.size());
 }
 
-BENCHMARK(BM_ShortageFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareShortageQuery)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_Printout)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_BarePainterPrintout)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_Workbook)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_BareXlsxwriter)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+[[maybe_unused]] const bool registered = [] {
+    for (int materials : {30000, 300000}) {
+        benchmark::RegisterBenchmark("BM_ShortageFill", BM_ShortageFill)->Arg(materials)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+        benchmark::RegisterBenchmark("BM_BareShortageFill", BM_BareShortageFill)->Arg(materials)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    }
+    return true;
+}();
 
 } // namespace

@@ -52,21 +52,21 @@ QString idText(qint64 id)
 }
 
 // One listed material as the grid shows it.
-QStringList shortageRow(const db::Recordset& rs)
+std::vector<QString> shortageRow(const db::Recordset& rs)
 {
-    QStringList cells;
+    std::vector<QString> cells;
     cells.reserve(Form8::kColumns);
-    cells << idText(rs.field(material::ID).toLongLong());
+    cells.push_back(idText(rs.field(material::ID).toLongLong()));
     for (int i = material::Perigrafi; i <= material::tmpNum1; ++i)
-        cells << SafeTrim(rs.field(i));
+        cells.push_back(SafeTrim(rs.field(i)));
     cells[Form8::ColCheck] = rs.field(material::exeielegxo).toInt() != 0 ? "ok" : "--";
-    cells << QString();
+    cells.emplace_back();
     const float proposal = Form8::OrderProposal(
         singleOf(rs.field(material::mystock)), singleOf(rs.field(material::minstock)),
         singleOf(rs.field(material::maxstock)), singleOf(rs.field(material::tmpNum1)));
     const QVariant unit = rs.field(material::monadametr);
     const bool pieces = !unit.isNull() && unit.toInt() == material::kUnitPieces;
-    cells << conv::format(proposal, pieces ? "0" : "0.0");
+    cells.push_back(conv::format(proposal, pieces ? "0" : "0.0"));
     return cells;
 }
 
@@ -232,7 +232,7 @@ void Form8::FillShortageGrid()
     FlexGrid* grid = MSFlexGrid1;
     editRow_ = 0;
     grid->setRows(1);
-    std::vector<QStringList> rows;
+    std::vector<std::vector<QString>> rows;
     {
         const Hourglass hourglass;
         try {
@@ -251,8 +251,7 @@ void Form8::FillShortageGrid()
         grid->setRows(int(rows.size()) + 1);
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const int r = int(i) + 1;
-            for (int c = 0; c < kColumns; ++c)
-                grid->setTextMatrix(r, c, rows[i][c]);
+            grid->setRowTexts(r, rows[i]);
             grid->setRowHeight(r, kDataRowHeight);
         }
     }

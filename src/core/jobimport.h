@@ -95,7 +95,7 @@ int withdrawnJobLines(const QByteArray& bytes, qint64 length);
 // The job file's bytes as they are now: read without following anything that can block
 // (a FIFO or device is no job file), through a symbolic link to the file it names.
 struct JobFileRead {
-    enum Status { Read, Missing, NotAFile, Unreadable } status = Missing;
+    enum Status { Read, Missing, NotAFile, Unreadable } status;
     QByteArray bytes;
     int systemError = 0;   // why it is unreadable (errno)
     quint64 device = 0;    // the file's identity, when read

@@ -21,12 +21,13 @@ bool languageTableKnownUnreadable()
 }
 
 // Opens rs on the rows of glossa whose key equals a key without regard to letter case, through
-// the file's folded keys, or by a scan where the file has none. Throws db::DatabaseError.
+// the folded keys that the connection keeps beside the file. Throws db::DatabaseError.
 void openByKey(db::Recordset& rs, const QString& key)
 {
     static const QString viaFoldedKeys = QStringLiteral(
         "select * from glossa where rowid in (select ID from folded_glossa_greeklish where folded=?)");
     static const QString byScan = QStringLiteral("select * from glossa where fold_case(greeklish)=?");
+    // Without the key column the scan fails, naming what is missing.
     rs.Open(gConnQuilbex.hasFoldedTable(db::kLanguageKeys) ? viaFoldedKeys : byScan, gConnQuilbex,
             {db::foldCase(key)});
 }

@@ -119,14 +119,22 @@ bool OpenDatabases(const QString& appPath)
         return false;
     }
 
-    const std::pair<db::Connection*, QString> connections[] = {
-        {&gConnStock, stockPath},
-        {&gConnQuilbex, gDataPath + QStringLiteral("/quilbex.mdb")},
-        {&gConnStuff, gDataPath + QStringLiteral("/stuff.mdb")},
+    struct Database {
+        db::Connection* connection;
+        QString path;
+        bool readOnly;   // the companion program's databases: read, never changed
     };
-    for (const auto& [connection, path] : connections) {
+    const Database databases[] = {
+        {&gConnStock, stockPath, false},
+        {&gConnQuilbex, gDataPath + QStringLiteral("/quilbex.mdb"), true},
+        {&gConnStuff, gDataPath + QStringLiteral("/stuff.mdb"), true},
+    };
+    for (const auto& [connection, path, readOnly] : databases) {
         try {
-            connection->Open(db::connectionStringFor(path));
+            if (readOnly)
+                connection->OpenReadOnly(db::connectionStringFor(path));
+            else
+                connection->Open(db::connectionStringFor(path));
             if (connection == &gConnStock && !hasMaterialTable()) {
                 failStartup(QStringLiteral("No stock file exist"));
                 return false;

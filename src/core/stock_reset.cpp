@@ -15,12 +15,12 @@ constexpr float kPauseSeconds = 0.1f;
 // What went wrong, for the user; nullopt when the step succeeded.
 using Failure = std::optional<QString>;
 
-// The file must open as a database and hold the stock tables.
+// The file must open as a database and hold the stock tables; it is only read.
 Failure checkStockDatabase(const QString& path)
 {
     try {
         db::Connection connection;
-        connection.Open(db::connectionStringFor(path));
+        connection.OpenReadOnly(db::connectionStringFor(path));
         for (const char* table : {"protesyles", "Promithf"}) {
             db::Recordset rs;
             rs.Open(QStringLiteral("select * from %1 where 0=1").arg(QLatin1String(table)), connection);

@@ -399,7 +399,7 @@ void Form1::Command2_Click()
     std::vector<int> notStored;
     QString firstFailure;   // why the first refused row was refused
     try {
-        db::Transaction transaction(gConnStock);
+        db::Transaction transaction(gConnStock, db::TransactionMode::Immediate);
         requireStockFileInPlace();
         db::Recordset rs;
         // Only new rows are added: the recordset need not read the catalogue.

@@ -499,7 +499,7 @@ std::optional<Form5::UpdateCounts> Form5::applyInvoice(QString& error)
     clearNewMaterials();
     skipped_.clear();
     try {
-        db::Transaction transaction(gConnStock);
+        db::Transaction transaction(gConnStock, db::TransactionMode::Immediate);
         for (int r = 1; r < MSFlexGrid1->Rows(); ++r) {
             const InvoiceRow row = readRow(r);
             if (row.code.size() <= kShortestIgnoredCode)
@@ -670,7 +670,7 @@ bool Form5::insertNewMaterials(QString& error)
 {
     const Hourglass hourglass;
     try {
-        db::Transaction transaction(gConnStock);
+        db::Transaction transaction(gConnStock, db::TransactionMode::Immediate);
         db::Recordset rs;
         // An empty keyset: adding rows needs no read of the catalogue.
         rs.Open(material::selectForInsert(), gConnStock, 1, 3);

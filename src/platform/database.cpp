@@ -107,19 +107,31 @@ void bindValue(sqlite3* handle, sqlite3_stmt* stmt, int index, const QVariant& v
             rc = sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
             break;
         }
-        default: {
+        case QMetaType::QString: {
             const QByteArray text = value.toString().toUtf8();
             rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
         }
+        default:
+            // A date, a list or any other value has no one stored form: no guess is made.
+            fail(QStringLiteral("Η τιμή %1 της εντολής προς τη βάση δεδομένων είναι τύπου %2, "
+                                "που δεν αποθηκεύεται.")
+                     .arg(index)
+                     .arg(QString::fromLatin1(value.typeName())));
         }
     }
     if (rc != SQLITE_OK)
         fail(handle);
 }
 
-// Values bound to the statement's "?" marks in their order.
+// Values bound to the statement's "?" marks in their order: one value for each mark.
 void bindValues(sqlite3* handle, sqlite3_stmt* stmt, const Values& values)
 {
+    const int marks = sqlite3_bind_parameter_count(stmt);
+    if (values.size() != marks)
+        fail(QStringLiteral("Η εντολή προς τη βάση δεδομένων περιμένει %1 τιμές και δόθηκαν %2.")
+                 .arg(marks)
+                 .arg(values.size()));
     for (int i = 0; i < values.size(); ++i)
         bindValue(handle, stmt, i + 1, values.at(i));
 }
@@ -325,15 +337,7 @@ namespace {
 
 constexpr const char* transactionStart(TransactionMode mode)
 {
-    switch (mode) {
-    case TransactionMode::Immediate:
-        return "BEGIN IMMEDIATE";
-    case TransactionMode::Exclusive:
-        return "BEGIN EXCLUSIVE";
-    case TransactionMode::Deferred:
-        break;
-    }
-    return "BEGIN";
+    return mode == TransactionMode::Immediate ? "BEGIN IMMEDIATE" : "BEGIN";
 }
 
 } // namespace
@@ -389,6 +393,16 @@ QString Connection::dataSource(const QString& connectionString)
 
 void Connection::Open(const QString& connectionString, const QString&, const QString&, int)
 {
+    open(connectionString, false);
+}
+
+void Connection::OpenReadOnly(const QString& connectionString)
+{
+    open(connectionString, true);
+}
+
+void Connection::open(const QString& connectionString, bool readOnly)
+{
     if (!connectionString.isEmpty())
         ConnectionString = connectionString;
     Close();
@@ -399,7 +413,8 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
         fail(failure::systemText(ENOENT));
 
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
+                                   readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = handle ? failureText(handle)
                                        : failure::databaseText(rc, 0, QString::fromUtf8(sqlite3_errstr(rc)));
@@ -421,10 +436,34 @@ void Connection::Open(const QString& connectionString, const QString&, const QSt
     handle_ = handle;
     path_ = path;
     openId_ = ++openings;
-    addMissingFoldedTables();
+    if (!readOnly)
+        addMissingFoldedTables();
 }
 
 namespace {
+
+// A Recordset's statement as it runs: "select * from T rest" as "select rowid, * from T rest",
+// so that every row can be written back to T by its rowid; any other statement as written,
+// its rows not writable (no table).
+struct WritableQuery {
+    QString table;
+    QString sql;
+};
+
+WritableQuery writableQuery(const QString& sql)
+{
+    static const QRegularExpression selectAll(
+        QStringLiteral(R"re(^\s*select\s+\*\s+from\s+(\[[^\]]+\]|"[^"]+"|\w+))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = selectAll.match(sql);
+    if (!match.hasMatch())
+        return {{}, sql};
+    QString table = match.captured(1);
+    if (table.startsWith(u'[') || table.startsWith(u'"'))
+        table = table.mid(1, table.size() - 2);
+    const qsizetype star = sql.indexOf(u'*');
+    return {table, sql.left(star) + QStringLiteral("rowid, *") + sql.mid(star + 1)};
+}
 
 // The names of the file's tables, indexes and triggers.
 QSet<QString> schemaNames(sqlite3* handle)
@@ -436,10 +475,11 @@ QSet<QString> schemaNames(sqlite3* handle)
     return names;
 }
 
-bool hasColumn(sqlite3* handle, const FoldedColumn& folded)
+// Whether the file itself (not the connection's temporary schema) has the column.
+bool fileHasColumn(sqlite3* handle, const char* table, const char* column)
 {
-    return sqlite3_table_column_metadata(handle, nullptr, folded.table, folded.column, nullptr, nullptr,
-                                         nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_table_column_metadata(handle, "main", table, column, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr) == SQLITE_OK;
 }
 
 // The kind ("TABLE", "INDEX", "TRIGGER") and the name of what a CREATE statement makes.
@@ -462,51 +502,99 @@ bool foldedSchemaComplete(const QSet<QString>& names, const QStringList& schema)
 
 void Connection::addMissingFoldedTables()
 {
-    if (sqlite3_db_readonly(handle_, "main") == 1)
+    const FoldedColumn& folded = kMaterialCodes;
+    if (sqlite3_db_readonly(handle_, "main") == 1 || !fileHasColumn(handle_, folded.table, folded.column))
         return;
     try {
-        const QSet<QString> names = schemaNames(handle_);
-        QVector<FoldedColumn> missing;
-        for (const FoldedColumn& folded : kFoldedColumns) {
-            if (hasColumn(handle_, folded) && !foldedSchemaComplete(names, foldedSchema(folded)))
-                missing << folded;
-        }
-        if (missing.isEmpty())
+        const QStringList schema = foldedSchema(folded);
+        if (foldedSchemaComplete(schemaNames(handle_), schema))
             return;
         Transaction transaction(*this, TransactionMode::Immediate);
-        for (const FoldedColumn& folded : std::as_const(missing)) {
-            // What is left of an incomplete one is made anew, so no row is missed: its
-            // objects go in the reverse order of their making, triggers before their tables.
-            const QStringList schema = foldedSchema(folded);
-            for (auto statement = schema.crbegin(); statement != schema.crend(); ++statement) {
-                const auto [kind, name] = createdObject(*statement);
-                Execute("DROP " + kind + " IF EXISTS " + quotedName(name));
-            }
-            for (const QString& statement : schema)
-                Execute(statement);
-            const QString shadow = foldedTableName(folded);
-            Execute(QStringLiteral("INSERT INTO %1 (ID, folded) SELECT ID, fold_case(%2) FROM %3")
-                        .arg(quotedName(shadow), quotedName(QLatin1String(folded.column)),
-                             quotedName(QLatin1String(folded.table))));
+        // What is left of an incomplete one is made anew, so no row is missed: its objects
+        // go in the reverse order of their making, triggers before their tables.
+        for (auto statement = schema.crbegin(); statement != schema.crend(); ++statement) {
+            const auto [kind, name] = createdObject(*statement);
+            Execute("DROP " + kind + " IF EXISTS " + quotedName(name));
         }
+        for (const QString& statement : schema)
+            Execute(statement);
+        Execute(QStringLiteral("INSERT INTO %1 (ID, folded) SELECT ID, fold_case(%2) FROM %3")
+                    .arg(quotedName(foldedTableName(folded)), quotedName(QLatin1String(folded.column)),
+                         quotedName(QLatin1String(folded.table))));
         transaction.Commit();
     } catch (const DatabaseError&) {
         // A file that cannot be written now (another program's lock, a read-only folder)
-        // keeps answering its look-ups by a scan.
+        // is looked up through a temporary folded table instead.
     }
 }
 
 bool Connection::hasFoldedTable(const FoldedColumn& folded)
 {
+    sqlite3* handle = openHandle(*this);
     const QString name = foldedTableName(folded);
-    const auto known = foldedTables_.constFind(name);
-    if (known != foldedTables_.cend())
-        return *known;
-    const bool present = sqlite3_table_column_metadata(openHandle(*this), nullptr, name.toUtf8().constData(),
-                                                       "folded", nullptr, nullptr, nullptr, nullptr, nullptr)
-        == SQLITE_OK;
-    foldedTables_.insert(name, present);
-    return present;
+    auto known = foldedTables_.find(name);
+    if (known == foldedTables_.end()) {
+        FoldedTable table;
+        if (fileHasColumn(handle, name.toUtf8().constData(), "folded"))
+            table.place = FoldedTable::InFile;
+        else if (fileHasColumn(handle, folded.table, folded.column))
+            table.place = FoldedTable::Temporary;
+        known = foldedTables_.insert(name, table);
+    }
+    if (known->place != FoldedTable::Temporary)
+        return known->place == FoldedTable::InFile;
+    const qint64 version = dataVersion();
+    if (known->filledAtVersion != version) {
+        fillTemporaryFoldedTable(folded);
+        known->filledAtVersion = version;
+    }
+    return true;
+}
+
+// The temporary table, its index and its triggers use fold_case, which only this
+// connection knows: they live and die with it and no other reader ever sees them. The
+// triggers keep the table right for this connection's own writes; another program's writes
+// change the file's data version, and the table is filled again.
+void Connection::fillTemporaryFoldedTable(const FoldedColumn& folded)
+{
+    const QString shadow = foldedTableName(folded);
+    const QString table = quotedName(QLatin1String(folded.table));
+    const QString column = quotedName(QLatin1String(folded.column));
+    const QString entered =
+        QStringLiteral("INSERT OR REPLACE INTO %1 (ID, folded) VALUES (new.rowid, fold_case(new.%2));").arg(shadow, column);
+    const QString left = QStringLiteral("DELETE FROM %1 WHERE ID = old.rowid;").arg(shadow);
+    const QString statements[] = {
+        QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (ID INTEGER PRIMARY KEY, folded TEXT)").arg(shadow),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS temp.%1_folded ON %1 (folded)").arg(shadow),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_inserted AFTER INSERT ON main.%2 BEGIN %3 END")
+            .arg(shadow, table, entered),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_updated AFTER UPDATE ON main.%2 BEGIN %3 %4 END")
+            .arg(shadow, table, left, entered),
+        QStringLiteral("CREATE TEMP TRIGGER IF NOT EXISTS %1_deleted AFTER DELETE ON main.%2 BEGIN %3 END")
+            .arg(shadow, table, left),
+        QStringLiteral("DELETE FROM temp.%1").arg(shadow),
+        QStringLiteral("INSERT INTO temp.%1 (ID, folded) SELECT rowid, fold_case(%2) FROM main.%3")
+            .arg(shadow, column, table),
+    };
+    // A savepoint, so that a failure (the file locked) leaves nothing half made, also inside
+    // a transaction of the caller's.
+    Execute("SAVEPOINT temporary_folded");
+    try {
+        for (const QString& statement : statements)
+            Execute(statement);
+    } catch (const DatabaseError&) {
+        sqlite3_exec(handle_, "ROLLBACK TO temporary_folded; RELEASE temporary_folded", nullptr, nullptr, nullptr);
+        throw;
+    }
+    Execute("RELEASE temporary_folded");
+}
+
+qint64 Connection::dataVersion()
+{
+    const CachedStatementUse stmt(*this, QStringLiteral("PRAGMA main.data_version"));
+    if (sqlite3_step(stmt.get()) != SQLITE_ROW)
+        fail(handle_);
+    return sqlite3_column_int64(stmt.get(), 0);
 }
 
 sqlite3_stmt* Connection::cachedStatement(const QString& sql)
@@ -528,26 +616,18 @@ KeptQuery& Connection::recentQuery(const QString& sql)
         std::rotate(found, found + 1, recent_.end());
         return recent_.last();
     }
-    Statement prepared = prepare(openHandle(*this), sql);
+    const auto [table, query] = writableQuery(sql);
+    Statement prepared = prepare(openHandle(*this), query);
     if (recent_.size() == kRecentQueries) {
         sqlite3_finalize(recent_.first().statement);
         recent_.removeFirst();
     }
     KeptQuery kept;
     kept.sql = sql;
+    kept.table = table;
     kept.statement = prepared.release();
     recent_.append(std::move(kept));
     return recent_.last();
-}
-
-void Connection::keepRoom(const QString& sql, StoredRows&& rows)
-{
-    const auto same = [&sql](const KeptQuery& kept) { return kept.sql == sql; };
-    const auto found = std::find_if(recent_.begin(), recent_.end(), same);
-    if (found == recent_.end() || found->spareRows.capacity() >= rows.capacity())
-        return;
-    rows.clear(0);   // the room stays
-    found->spareRows = std::move(rows);
 }
 
 void Connection::Close()
@@ -588,27 +668,11 @@ bool Connection::inTransaction() const
 
 // ---------------------------------------------------------------- StoredRows
 
-void StoredRows::clear(int columns)
-{
-    columns_ = columns;
-    rowids_.clear();
-    values_.clear();
-    bytes_.clear();
-}
-
-void StoredRows::reserve(int rows)
+void StoredRows::reserve(int rows, std::size_t textBytes)
 {
     rowids_.reserve(std::size_t(rows));
     values_.reserve(std::size_t(rows) * std::size_t(columns_));
-}
-
-void StoredRows::squeeze()
-{
-    if (values_.capacity() > 2 * values_.size()) {   // far fewer rows than last time
-        rowids_.shrink_to_fit();
-        values_.shrink_to_fit();
-        bytes_.shrink_to_fit();
-    }
+    bytes_.reserve(textBytes);
 }
 
 void StoredRows::append(qint64 rowid)
@@ -695,29 +759,13 @@ void Recordset::Open(const QString& sql, Connection& connection, const Values& v
     Close();
     sqlite3* handle = openHandle(connection);
 
-    // "select * from T rest" is read as "select rowid, * from T rest" so that every row
-    // can be written back by its rowid.
-    static const QRegularExpression selectAll(
-        QStringLiteral(R"re(^\s*select\s+\*\s+from\s+(\[[^\]]+\]|"[^"]+"|\w+))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = selectAll.match(sql);
-    QString table;
-    QString query = sql;
-    if (match.hasMatch()) {
-        table = match.captured(1);
-        if (table.startsWith(u'[') || table.startsWith(u'"'))
-            table = table.mid(1, table.size() - 2);
-        const int star = int(sql.indexOf(u'*'));
-        query = sql.left(star) + QStringLiteral("rowid, *") + sql.mid(star + 1);
-    }
-
-    KeptQuery& kept = connection.recentQuery(query);
+    KeptQuery& kept = connection.recentQuery(sql);
     const StatementUse stmt(kept.statement);
     bindValues(handle, stmt.get(), values);
     // The columns are known after the first step: a kept statement whose table has changed
     // since it was prepared is prepared again by that step.
     int rc = sqlite3_step(stmt.get());
-    const int first = table.isEmpty() ? 0 : 1;
+    const int first = kept.table.isEmpty() ? 0 : 1;
     const int preparations = sqlite3_stmt_status(stmt.get(), SQLITE_STMTSTATUS_REPREPARE, 0);
     if (kept.preparations != preparations && (rc == SQLITE_ROW || rc == SQLITE_DONE)) {
         kept.columns = resultColumns(stmt.get(), first);
@@ -725,21 +773,19 @@ void Recordset::Open(const QString& sql, Connection& connection, const Values& v
     }
     const int count = first + int(kept.columns.names.size());
 
-    StoredRows rows = std::move(kept.spareRows);
-    rows.clear(count - first);
-    rows.reserve(kept.rows);
+    StoredRows rows(count - first);
+    rows.reserve(kept.lastRowCount, kept.lastTextBytes);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt.get())) {
         rows.append(first ? sqlite3_column_int64(stmt.get(), 0) : -1);
         rows.store(rows.size() - 1, stmt.get(), first);
     }
     if (rc != SQLITE_DONE)
         fail(handle);
-    kept.rows = rows.size();
-    rows.squeeze();
+    kept.lastRowCount = rows.size();
+    kept.lastTextBytes = rows.textBytes();
 
     connection_ = &connection;
-    query_ = query;
-    table_ = table;
+    table_ = kept.table;
     columns_ = kept.columns.names;
     booleanColumns_ = kept.columns.booleans;
     singleColumns_ = kept.columns.singles;
@@ -750,10 +796,7 @@ void Recordset::Open(const QString& sql, Connection& connection, const Values& v
 
 void Recordset::Close()
 {
-    if (connection_ && connection_->isOpen())
-        connection_->keepRoom(query_, std::move(rows_));
     connection_ = nullptr;
-    query_.clear();
     table_.clear();
     columns_.clear();
     booleanColumns_.clear();
@@ -772,11 +815,6 @@ void Recordset::Close()
 bool Recordset::Eof() const
 {
     return !currentDeleted_ && pos_ >= rows_.size();
-}
-
-bool Recordset::Bof() const
-{
-    return rows_.size() == 0;
 }
 
 bool Recordset::hasCurrent() const

@@ -1,8 +1,8 @@
 #pragma once
 // Data access over SQLite in the shape the windows were written against:
 // a Connection opened from the system's connection string and Recordsets that
-// run one "select * from T ..." each, keep the rows read (a keyset of rowids),
-// move over them, read and assign fields, insert, update and delete.
+// run one "select * from T ..." each, keep a copy of the rows read with their rowids,
+// move over them, read and assign fields, and write a row back by its rowid.
 
 #include <QHash>
 #include <QString>
@@ -31,28 +31,34 @@ using Values = QVariantList;
 // Texts that users type as keys (material codes, language keys) compare without regard to
 // letter case, Greek and accented Latin letters included. SQLite's NOCASE folds A-Z only, and
 // a collation or function of our own in the schema would make the files unusable to the
-// sqlite3 tool. So such a column C of table T is compared by its capitals:
-// - the schema keeps a table folded_T_C (ID, folded) of each row's C in capitals, filled by
-//   triggers written with built-in functions only, and indexed on folded (foldedSchema);
-// - a look-up binds foldCase(text) and reads the IDs that folded_T_C holds for it;
-// - a file that cannot be given that table is answered by a scan through the function
-//   fold_case, which every Connection registers for its own queries.
+// sqlite3 tool. So such a column C of table T is compared by its capitals, through a table
+// folded_T_C (ID, folded) of each row's rowid and C in capitals, indexed on folded:
+// - the program's own stock file keeps it in its schema, filled by triggers written with
+//   built-in functions only (foldedSchema), so that every writer keeps it right;
+// - a file the program may not change (the companion program's, opened read-only) or cannot
+//   change now gets it in the connection's temporary schema, filled from the file's rows and
+//   kept by temporary triggers (hasFoldedTable);
+// - a look-up binds foldCase(text) and reads the IDs that folded_T_C holds for it.
+// Every Connection registers the function fold_case for its own queries: it fills the
+// temporary tables, and a file without the key column is answered by a scan through it,
+// which fails naming what is missing.
 // foldCase maps a-z, U+00E0-U+00FF and the Greek lower-case letters (final sigma included)
 // to their capitals and leaves every other character as it is, as the triggers do.
 QString foldCase(const QString& text);
 
-// The case-insensitive key columns that have a folded table: material codes and language keys.
+// The case-insensitive key columns: material codes (the stock file keeps their folded table)
+// and language keys (the companion's file: the folded table is only ever temporary).
 struct FoldedColumn {
     const char* table;
     const char* column;
 };
 inline constexpr FoldedColumn kMaterialCodes {"protesyles", "kodikos"};
 inline constexpr FoldedColumn kLanguageKeys {"glossa", "greeklish"};
-inline constexpr FoldedColumn kFoldedColumns[] = {kMaterialCodes, kLanguageKeys};
 
 // "folded_T_C"
 QString foldedTableName(const FoldedColumn& folded);
-// The statements that create a folded table, its index and its triggers (as data/ has them).
+// The statements that create a folded table in a file's schema, its index and its triggers
+// (as data/stock.sql has them for the material codes).
 QStringList foldedSchema(const FoldedColumn& folded);
 
 // The columns of a query's result as a Recordset reads them.
@@ -65,19 +71,19 @@ struct ResultColumns {
 // The rows a Recordset has read, one after another, each with its rowid, packed: a number
 // in place, a text or blob as its bytes in one buffer that all rows share. Reading thousands
 // of rows so costs no allocation for each field; a field becomes a QVariant only when it is
-// read. Clearing keeps the room for the next rows.
+// read.
 class StoredRows {
 public:
+    // No rows, each row to come of `columns` fields.
+    explicit StoredRows(int columns = 0) : columns_(columns) {}
+
     int size() const { return int(rowids_.size()); }
     qint64 rowid(int row) const { return rowids_[std::size_t(row)]; }
-    // The room taken by the fields of the rows it has room for.
-    std::size_t capacity() const { return values_.capacity(); }
+    // The bytes of all texts and blobs.
+    std::size_t textBytes() const { return bytes_.size(); }
 
-    // Empties it for rows of `columns` fields, keeping the room.
-    void clear(int columns);
-    void reserve(int rows);
-    // Gives back room well beyond what the rows take.
-    void squeeze();
+    // Room for `rows` rows whose texts and blobs take `textBytes` bytes.
+    void reserve(int rows, std::size_t textBytes);
 
     // A row of Null fields at the end.
     void append(qint64 rowid);
@@ -107,19 +113,20 @@ private:
     std::vector<char> bytes_;     // the texts and blobs
 };
 
-// A Recordset query's statement, kept for the query's next run; its result's columns as
-// last read (with the statement's count of preparations then, so that a statement prepared
-// again for a changed table has them read again); and the rows it read last, which the next
-// run reserves room for.
+// A Recordset query's statement, kept for the query's next run: the caller's text, the table
+// its rows are written back to (empty: not writable) and the statement that reads them with
+// their rowids; its result's columns as last read (with the statement's count of
+// preparations then, so that a statement prepared again for a changed table has them read
+// again); and the size of its last result, which the next run reserves room for at once.
+// The rows themselves go with their Recordset.
 struct KeptQuery {
     QString sql;
+    QString table;
     sqlite3_stmt* statement = nullptr;
     int preparations = -1;
     ResultColumns columns;
-    int rows = 0;
-    // The room of the last closed result's rows, emptied, for the next run to fill: a large
-    // result is not handed back to the system and asked for again at every run.
-    StoredRows spareRows;
+    int lastRowCount = 0;
+    std::size_t lastTextBytes = 0;
 };
 
 class Connection {
@@ -133,10 +140,13 @@ public:
     int CursorLocation = 2;
 
     // Opens the file named by Data Source='...' of ConnectionString (provider and
-    // password parts are accepted and not used). Throws DatabaseError when the file
-    // is missing or is not a database.
+    // password parts are accepted and not used) for reading and writing. Throws
+    // DatabaseError when the file is missing or is not a database.
     void Open(const QString& connectionString = {}, const QString& user = {},
               const QString& password = {}, int options = -1);
+    // Opens it for reading only: nothing is ever written into the file, whatever runs on the
+    // connection (a companion program's database, a template that is only checked).
+    void OpenReadOnly(const QString& connectionString);
     void Close();
     bool isOpen() const { return handle_ != nullptr; }
     QString filePath() const { return path_; }
@@ -159,10 +169,10 @@ public:
     // texts that carry their own values do not pile up. Throws DatabaseError. The caller
     // resets the statement after use; the reference holds until the next call.
     KeptQuery& recentQuery(const QString& sql);
-    // Gives a closed result's room back to its query while the query is kept.
-    void keepRoom(const QString& sql, StoredRows&& rows);
-    // Whether the file has the folded table of a case-insensitive key column (and so its
-    // look-ups go through it rather than by a scan); read once for each opening.
+    // Whether a case-insensitive key column can be looked up through its folded table: the
+    // file's own, else one this connection keeps in its temporary schema, made at the first
+    // call and filled again whenever another program has changed the file since. False when
+    // the file has no such column. Throws DatabaseError when the file cannot be read now.
     bool hasFoldedTable(const FoldedColumn& folded);
     // Differs for every successful Open, so state tied to one opening can tell a reopened file.
     quint64 openId() const { return openId_; }
@@ -171,14 +181,25 @@ public:
     static QString dataSource(const QString& connectionString);
 
 private:
-    // Gives a writable file that lacks a folded table (or its index or triggers) all of them,
-    // filled from the rows there, in one transaction; a file that cannot be written is left
-    // as it is, and its look-ups scan.
+    void open(const QString& connectionString, bool readOnly);
+    // Gives a stock file opened for writing that lacks the folded table of its codes (or its
+    // index or triggers) all of them, filled from the rows there, in one transaction; a file
+    // that cannot be written now is left as it is.
     void addMissingFoldedTables();
+    // Makes or fills again the temporary folded table of a column; throws DatabaseError.
+    void fillTemporaryFoldedTable(const FoldedColumn& folded);
+    // PRAGMA data_version: changes when another connection has changed the file.
+    qint64 dataVersion();
+
+    // Where a key column's folded table is, for this opening.
+    struct FoldedTable {
+        enum Place { None, InFile, Temporary } place = None;
+        qint64 filledAtVersion = -1;   // Temporary: the file's data version when filled
+    };
 
     sqlite3* handle_ = nullptr;
     QString path_;
-    QHash<QString, bool> foldedTables_;   // hasFoldedTable's answers for this opening
+    QHash<QString, FoldedTable> foldedTables_;   // by folded table name
     quint64 openId_ = 0;
     QHash<QString, sqlite3_stmt*> statements_;
     QVector<KeptQuery> recent_;   // the most recently run last
@@ -186,15 +207,18 @@ private:
 
 // How a transaction takes the file's locks: Deferred at its first read or write, Immediate
 // the write lock at its start (so that two programs writing one after the other never
-// find their reads outdated), Exclusive every other reader out too.
-enum class TransactionMode { Deferred, Immediate, Exclusive };
+// find their reads outdated).
+enum class TransactionMode { Deferred, Immediate };
 
 // One transaction on a connection: BEGIN at construction, ROLLBACK at destruction unless
-// Commit ran, so a failure anywhere between leaves the database as it was.
+// Commit ran, so a failure anywhere between leaves the database as it was. A transaction
+// that writes is Immediate: a deferred one that has read cannot wait for the write lock
+// (SQLite answers "locked" at once), an immediate one waits out another program's short lock
+// at its start. The mode has no default, so that every caller says which it needs.
 class Transaction {
 public:
     // Throws DatabaseError.
-    explicit Transaction(Connection& connection, TransactionMode mode = TransactionMode::Deferred);
+    Transaction(Connection& connection, TransactionMode mode);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -221,14 +245,14 @@ public:
     // cannot run.
     void Open(const QString& sql, Connection& connection, const Values& values);
     void Open(const QString& sql, Connection& connection);
-    // The cursor and lock types are accepted and not used: every recordset is a keyset that
-    // can be written. No defaults here, so that a single braced value is always bound.
+    // The cursor and lock types are accepted and not used: every recordset keeps a copy of its
+    // rows and writes a row back by its rowid. No defaults here, so that a single braced
+    // value is always bound.
     void Open(const QString& sql, Connection& connection, int cursorType, int lockType);
     void Close();
     bool isOpen() const { return connection_ != nullptr; }
 
     bool Eof() const;        // past the last row (or no rows): the recordset's EOF
-    bool Bof() const;
     int RecordCount() const { return rows_.size(); }
     void MoveFirst();        // throws DatabaseError on an empty result
     void MoveNext();         // throws DatabaseError when already past the end
@@ -278,7 +302,6 @@ private:
     const QString& statementText(StatementText& text, const std::function<QString()>& build);
 
     Connection* connection_ = nullptr;
-    QString query_;              // the statement's text as the connection keeps it
     QString table_;              // empty for a result that cannot be written back
     QStringList columns_;
     QVector<bool> booleanColumns_;   // declared BOOLEAN: stored as 1 or 0

@@ -58,10 +58,10 @@ struct CellColors {
 };
 
 // A row's cell texts: their characters one after another in one string, and where each
-// column's text ends, held in the row itself for the columns of a list. A row so costs one
-// allocation however many cells it fills, a long list is filled and emptied quickly, and
-// writing a row's cells one by one from left to right appends to both. The columns after
-// those held are empty.
+// column's text ends, held in the row itself for up to 15 columns. A row of up to 15 columns
+// so costs one allocation however many cells it fills (a wider row one more, for its column
+// ends), a long list is filled and emptied quickly, and writing a row's cells one by one from
+// left to right appends to both. The columns after those held are empty.
 class RowTexts {
 public:
     RowTexts() = default;

@@ -51,7 +51,7 @@ void insert(const Material& m)
 // Materials 1..count, each short (stock 2, minimum 5, maximum 20, standard 10: proposal 10).
 void insertShortages(int count)
 {
-    db::Transaction transaction(gConnStock);
+    db::Transaction transaction(gConnStock, db::TransactionMode::Immediate);
     for (int id = 1; id <= count; ++id)
         insert({id, "2", "5", "20", "10"});
     transaction.Commit();

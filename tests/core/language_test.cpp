@@ -1,6 +1,10 @@
+#include "catalogue/material_record.h"
 #include "core/globals.h"
 #include "core/language.h"
+#include "core/startup.h"
 #include "support/testenv.h"
+#include <QCryptographicHash>
+#include <QFile>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -163,6 +167,45 @@ TEST_F(LanguageTest, ALockedLanguageDatabaseIsAskedOnce)
     gConnQuilbex.Open();
     EXPECT_TRUE(LanguageTableReadable());
     EXPECT_EQ(TranslateText("Ylika"), "Υλικά");
+}
+
+QByteArray fileDigest(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The companion program's databases are opened read-only at start-up and stay byte for byte
+// as it made them, however their texts, parameters and currencies are read; their keys still
+// compare without regard to letter case.
+TEST_F(LanguageTest, StartUpOnlyReadsTheCompanionsDatabases)
+{
+    testenv::DataFolder::exec(gConnQuilbex, "insert into pm_integer (ID, timi) values (11, 2)");
+    testenv::DataFolder::exec(gConnStuff, "insert into NOMISMATA (Symbolo) values ('€')");
+    const QString files[] = {data.dataPath() + "/quilbex.mdb", data.dataPath() + "/stuff.mdb"};
+    QByteArray before[2];
+    for (int i = 0; i < 2; ++i)
+        before[i] = fileDigest(files[i]);
+
+    testenv::Boxes boxes;
+    ASSERT_TRUE(startup::OpenDatabases(data.appPath()));
+    startup::ReadInterfaceSettings();
+    startup::CheckLanguageTable();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(gLanguage, 2);
+    EXPECT_EQ(TranslateText("YLIKA"), "Materials");
+    QWidget form;
+    form.setWindowTitle("~neo");
+    TranslateForm(&form);
+    EXPECT_EQ(form.windowTitle(), "New");
+    EXPECT_EQ(material::currencyList(), QStringList {"€"});
+    EXPECT_THROW(gConnQuilbex.Execute("delete from glossa"), db::DatabaseError);
+    EXPECT_THROW(gConnStuff.Execute("delete from NOMISMATA"), db::DatabaseError);
+    startup::CloseDatabases();
+
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(fileDigest(files[i]), before[i]) << files[i].toStdString();
 }
 
 class GetParameterTest : public ::testing::Test {

@@ -2,13 +2,19 @@
 #include "catalogue/material_record.h"
 #include "core/globals.h"
 #include "core/language.h"
+#include "core/stock_reset.h"
 #include "support/testenv.h"
+#include "support/writelock.h"
 
+#include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -28,6 +34,13 @@ void addMaterial(const QString& description, const QString& code, double stock =
 qint64 countOf(db::Connection& connection, const QString& whereClause)
 {
     return DataFolder::scalar(connection, "select count(*) from " + whereClause).toLongLong();
+}
+
+QByteArray fileDigest(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 void expectFailsWith(const std::function<void()>& action, const std::string& message)
@@ -177,7 +190,6 @@ TEST_F(DatabaseTest, MovingOrReadingWithoutARowFails)
     db::Recordset rs;
     rs.Open("select * from protesyles", gConnStock);
     EXPECT_TRUE(rs.Eof());
-    EXPECT_TRUE(rs.Bof());
     EXPECT_THROW(rs.MoveFirst(), db::DatabaseError);
     EXPECT_THROW(rs.MoveLast(), db::DatabaseError);
     EXPECT_THROW(rs.MoveNext(), db::DatabaseError);
@@ -236,6 +248,41 @@ TEST_F(DatabaseTest, ValuesAreBoundAndTheStatementRunsAsWritten)
     EXPECT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs["Perigrafi"].toString(), "other");
     EXPECT_EQ(DataFolder::scalar(gConnStock, QString(nested).replace("*", "count(*)")).toLongLong(), 1);
+}
+
+// A value for each "?" mark, of a type the file can keep: anything else is a failure of that
+// statement, told like any other, and nothing runs.
+TEST_F(DatabaseTest, ValuesThatDoNotFitTheirMarksFailTheStatement)
+{
+    addMaterial("a", "A", 1);
+    const QString update = "update protesyles set mystock=? where kodikos=?";
+    const std::pair<db::Values, const char*> cases[] = {
+        {{5}, "περιμένει 2 τιμές και δόθηκαν 1"},
+        {{5, "A", 7}, "περιμένει 2 τιμές και δόθηκαν 3"},
+        {{QDate(2024, 1, 2), "A"}, "Η τιμή 1 της εντολής προς τη βάση δεδομένων είναι τύπου QDate"},
+        {{5, QStringList {"A"}}, "Η τιμή 2 της εντολής προς τη βάση δεδομένων είναι τύπου QStringList"},
+    };
+    for (const auto& [values, message] : cases) {
+        expectFailsWith([&] { gConnStock.Execute(update, values); }, message);
+        db::Recordset rs;
+        expectFailsWith([&] { rs.Open("select * from protesyles where mystock=? and kodikos=?", gConnStock, values); },
+                        message);
+        EXPECT_FALSE(rs.isOpen());
+    }
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select mystock from protesyles").toDouble(), 1.0);
+
+    // A field assigned a value of no stored form fails at Update, and the row stays.
+    db::Recordset rs;
+    rs.Open("select * from protesyles", gConnStock);
+    rs.setField("kodikos2", QDate(2024, 1, 2));
+    expectFailsWith([&] { rs.Update(); }, "τύπου QDate");
+    rs.CancelUpdate();
+    EXPECT_EQ(countOf(gConnStock, "protesyles where kodikos2=''"), 1);
+    // Null and every kind of number, text and bytes are kept.
+    DataFolder::exec(gConnStock, "update protesyles set stoixeia2=? where kodikos=?", {QVariant(), "A"});
+    for (const QVariant& value : {QVariant(qint16(3)), QVariant(3u), QVariant(2.5f), QVariant(true),
+                                  QVariant(QByteArray("\x00\x01", 2)), QVariant(QString("κείμενο"))})
+        DataFolder::exec(gConnStock, "update protesyles set tmpString1=? where kodikos=?", {value, "A"});
 }
 
 TEST_F(DatabaseTest, TextReadsBackExactlyAsStoredAndIsFoundOnlyAsItself)
@@ -340,8 +387,8 @@ private:
 };
 
 // Codes and keys compare by their capitals, Greek and accented letters included, whoever
-// wrote the row; a file that lacks the folded table and cannot be given it is answered alike
-// by a scan.
+// wrote the row: through the stock file's folded table, and alike through the temporary one
+// of a stock file that cannot be given it and of the language file, which never is.
 TEST_F(DatabaseTest, CodesAndKeysIgnoreGreekAndLatinLetterCase)
 {
     const char* const stored[] = {"ΠΡΟΦ-Α1", "ΣΊΤΑ-ς", "Façade-ÿ", "O'Ήλιος", "abc-1"};
@@ -354,32 +401,30 @@ TEST_F(DatabaseTest, CodesAndKeysIgnoreGreekAndLatinLetterCase)
         {"σίτα-Σ", "ΣΊΤΑ-ς"},   {"ΣΙΤΑ-Σ", ""},           // an accent is no letter case
         {"FAÇADE-Ÿ", "Façade-ÿ"}, {"o'ήλιος", "O'Ήλιος"}, {"ABC-1", "abc-1"}, {"προφ-α", ""},
     };
-    for (const bool scan : {false, true}) {
-        if (scan) {
+    for (const bool temporary : {false, true}) {
+        if (temporary)
             dropFolded(gConnStock, db::kMaterialCodes);
-            dropFolded(gConnQuilbex, db::kLanguageKeys);
-        }
         for (const char* code : stored) {
             addMaterial("material", code);
             DataFolder::exec(gConnQuilbex, "insert into glossa (greeklish, ellinika) values (?, ?)",
                              {code, QString("text of ") + code});
         }
         std::optional<WriteLocks> locks;
-        if (scan) {
-            locks.emplace(QStringList {gConnStock.filePath(), gConnQuilbex.filePath()});
+        if (temporary) {
+            locks.emplace(QStringList {gConnStock.filePath()});
             gConnStock.Open();
-            gConnQuilbex.Open();
-            ASSERT_FALSE(gConnStock.hasFoldedTable(db::kMaterialCodes));
-            ASSERT_FALSE(gConnQuilbex.hasFoldedTable(db::kLanguageKeys));
+            ASSERT_TRUE(gConnStock.hasFoldedTable(db::kMaterialCodes));
+            EXPECT_EQ(countOf(gConnStock, "sqlite_master where name like 'folded%'"), 0);
         }
+        EXPECT_EQ(countOf(gConnQuilbex, "sqlite_master where name like 'folded%'"), 0);
         for (const Case& c : cases) {
             db::Recordset rs;
             material::openByCode(rs, gConnStock, c.typed);
             EXPECT_EQ(rs.Eof() ? QString() : rs["kodikos"].toString(), QString(c.found))
-                << c.typed << (scan ? " (scan)" : "");
+                << c.typed << (temporary ? " (temporary)" : "");
             const QString key = QString(c.typed).trimmed();
             EXPECT_EQ(TranslateText(key), *c.found ? "text of " + QString(c.found) : key.toUpper())
-                << c.typed << (scan ? " (scan)" : "");
+                << c.typed << (temporary ? " (temporary)" : "");
         }
         locks.reset();
         DataFolder::exec(gConnStock, "delete from protesyles");
@@ -417,11 +462,10 @@ TEST_F(DatabaseTest, AnOlderFileGetsItsFoldedTableOnOpening)
         material::openByCode(rs, gConnStock, "ΝΈΟ");
         EXPECT_EQ(rs.RecordCount(), 1);
     }
-    // The language file alike.
-    dropFolded(gConnQuilbex, db::kLanguageKeys);
+    // The companion's language file is never given one, though it is opened for writing.
     gConnQuilbex.Open();
     EXPECT_TRUE(gConnQuilbex.hasFoldedTable(db::kLanguageKeys));
-    EXPECT_EQ(foldedObjects(gConnQuilbex, db::kLanguageKeys).size(), 6);
+    EXPECT_EQ(countOf(gConnQuilbex, "sqlite_master where name like 'folded%' or type='trigger'"), 0);
 }
 
 // A query run again reuses its statement: it still sees a column added since, and it is
@@ -448,7 +492,7 @@ TEST_F(DatabaseTest, ARepeatedQueryFollowsTheTableAndOutlastsOtherQueries)
 }
 
 // The schema's triggers fold exactly the letters that the program folds: every letter
-// the program maps is mapped alike in the files' folded tables.
+// the program maps is mapped alike in the stock file's folded table.
 TEST_F(DatabaseTest, TheSchemaFoldsTheLettersTheProgramFolds)
 {
     QString letters;
@@ -459,10 +503,7 @@ TEST_F(DatabaseTest, TheSchemaFoldsTheLettersTheProgramFolds)
     }
     ASSERT_GT(letters.size(), 80);
     addMaterial("every letter", letters);
-    DataFolder::exec(gConnQuilbex, "insert into glossa (greeklish, ellinika) values (?, 'x')", {letters});
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select folded from folded_protesyles_kodikos").toString(),
-              db::foldCase(letters));
-    EXPECT_EQ(DataFolder::scalar(gConnQuilbex, "select folded from folded_glossa_greeklish").toString(),
               db::foldCase(letters));
 }
 
@@ -549,26 +590,26 @@ TEST_F(DatabaseTest, ExecuteRunsTransactionStatements)
 TEST_F(DatabaseTest, TransactionKeepsOnlyWhatWasCommitted)
 {
     {
-        db::Transaction transaction(gConnStock);
+        db::Transaction transaction(gConnStock, db::TransactionMode::Immediate);
         addMaterial("Λάστιχο", "G-1");
     }   // left without Commit, as by an exception
     EXPECT_EQ(countOf(gConnStock, "protesyles"), 0);
     {
-        db::Transaction transaction(gConnStock);
+        db::Transaction transaction(gConnStock, db::TransactionMode::Immediate);
         addMaterial("Λάστιχο", "G-1");
         transaction.Commit();
     }
     EXPECT_EQ(countOf(gConnStock, "protesyles"), 1);
     // A transaction cannot start inside another; the outer one is untouched by the failure.
-    db::Transaction outer(gConnStock);
-    EXPECT_THROW(db::Transaction inner(gConnStock), db::DatabaseError);
+    db::Transaction outer(gConnStock, db::TransactionMode::Immediate);
+    EXPECT_THROW(db::Transaction inner(gConnStock, db::TransactionMode::Immediate), db::DatabaseError);
     addMaterial("Μεντεσές", "H-1");
     outer.Commit();
     EXPECT_EQ(countOf(gConnStock, "protesyles"), 2);
 }
 
 // A transaction takes the file's locks as its mode says: another writer can still start
-// beside a deferred one, not beside an immediate one; beside an exclusive one nobody reads.
+// beside a deferred one, not beside an immediate one; readers go on beside both.
 TEST_F(DatabaseTest, TransactionsTakeTheLocksOfTheirMode)
 {
     sqlite3* other = nullptr;
@@ -587,7 +628,6 @@ TEST_F(DatabaseTest, TransactionsTakeTheLocksOfTheirMode)
     const Case cases[] = {
         {db::TransactionMode::Deferred, true, true},
         {db::TransactionMode::Immediate, false, true},
-        {db::TransactionMode::Exclusive, false, false},
     };
     for (const Case& c : cases) {
         db::Transaction transaction(gConnStock, c.mode);
@@ -597,7 +637,103 @@ TEST_F(DatabaseTest, TransactionsTakeTheLocksOfTheirMode)
         transaction.Commit();
     }
     sqlite3_close(other);
-    EXPECT_EQ(countOf(gConnStock, "protesyles"), 3);
+    EXPECT_EQ(countOf(gConnStock, "protesyles"), 2);
+}
+
+// An immediate transaction waits out another program's short lock at its start and then
+// reads and writes; a deferred one that has read cannot wait for the lock: its write fails
+// at once.
+TEST_F(DatabaseTest, AWriteWaitsOutAnotherProgramsShortLock)
+{
+    using namespace std::chrono_literals;
+    addMaterial("a", "A", 1);
+    const auto readThenWrite = [] {
+        db::Recordset rs;
+        material::openByCode(rs, gConnStock, "A");
+        rs.setField("mystock", rs["mystock"].toDouble() + 1);
+        rs.Update();
+    };
+    {
+        const testenv::ShortWriteLock lock(gConnStock.filePath(), 400ms);
+        QElapsedTimer waited;
+        waited.start();
+        db::Transaction transaction(gConnStock, db::TransactionMode::Immediate);
+        EXPECT_GE(waited.elapsed(), 300);
+        readThenWrite();
+        transaction.Commit();
+    }
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select mystock from protesyles").toDouble(), 2.0);
+    {
+        const testenv::ShortWriteLock lock(gConnStock.filePath(), 400ms);
+        QElapsedTimer waited;
+        waited.start();
+        db::Transaction transaction(gConnStock, db::TransactionMode::Deferred);
+        expectFailsWith(readThenWrite, "κλειδωμένο");
+        EXPECT_LT(waited.elapsed(), 300);
+    }
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select mystock from protesyles").toDouble(), 2.0);
+}
+
+// A file opened read-only stays byte for byte as it was, whatever runs on the connection: an
+// older stock file without its folded table is looked up through a temporary one, which
+// follows another program's changes, and a write fails. Opened for writing, it is given one.
+TEST_F(DatabaseTest, AFileOpenedReadOnlyIsNeverChanged)
+{
+    addMaterial("first", "ΑΒΓ-1", 3);
+    dropFolded(gConnStock, db::kMaterialCodes);
+    const QString path = gConnStock.filePath();
+    gConnStock.Close();
+    const QByteArray before = fileDigest(path);
+
+    db::Connection readOnly;
+    readOnly.OpenReadOnly(db::connectionStringFor(path));
+    const auto found = [&readOnly](const char* typed) {
+        db::Recordset rs;
+        material::openByCode(rs, readOnly, typed);
+        return rs.Eof() ? QString() : rs["kodikos"].toString();
+    };
+    EXPECT_EQ(found("αβγ-1"), "ΑΒΓ-1");
+    expectFailsWith([&] { readOnly.Execute("update protesyles set mystock=0"); }, "μόνο για ανάγνωση");
+    EXPECT_EQ(fileDigest(path), before);
+
+    QByteArray changed;
+    {
+        db::Connection other;
+        other.OpenReadOnly(db::connectionStringFor(path));
+        EXPECT_EQ(fileDigest(path), before);
+        other.Close();
+        sqlite3* writer = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &writer);
+        sqlite3_exec(writer, "update protesyles set kodikos='δέκα-ω'", nullptr, nullptr, nullptr);
+        sqlite3_close(writer);
+        changed = fileDigest(path);
+    }
+    EXPECT_EQ(found("ΔΈΚΑ-Ω"), "δέκα-ω");
+    EXPECT_EQ(found("αβγ-1"), "");
+    readOnly.Close();
+    EXPECT_EQ(fileDigest(path), changed);
+
+    gConnStock.Open(db::connectionStringFor(path));
+    EXPECT_EQ(countOf(gConnStock, "sqlite_master where name='folded_protesyles_kodikos'"), 1);
+}
+
+// The reset only reads the empty database while it checks it: an older one without the
+// folded table stays as it is, and the stock file made from it gets the table on opening.
+TEST_F(DatabaseTest, TheResetChecksTheEmptyDatabaseWithoutWritingIt)
+{
+    const QString emptyDatabase = emptyStockDatabasePath();
+    {
+        db::Connection connection;
+        connection.Open(db::connectionStringFor(emptyDatabase));
+        dropFolded(connection, db::kMaterialCodes);
+    }
+    const QByteArray before = fileDigest(emptyDatabase);
+    testenv::Boxes boxes;
+    ASSERT_TRUE(ResetStockDatabase());
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(fileDigest(emptyDatabase), before);
+    EXPECT_TRUE(gConnStock.hasFoldedTable(db::kMaterialCodes));
+    EXPECT_EQ(countOf(gConnStock, "sqlite_master where name='folded_protesyles_kodikos'"), 1);
 }
 
 TEST(DatabaseConnection, OpensOnlyAnExistingDatabaseFile)
