@@ -75,8 +75,9 @@ bool hasInvisibleCharacter(const QString& code);
 QString invisibleCharacterReason();
 
 // Opens rs on the materials whose code equals a code (trimCode) without regard to letter case,
-// through the file's folded codes, or by a scan where the file has none. Throws
-// db::DatabaseError when the look-up cannot run.
+// through the folded codes (the file's own, or the connection's temporary copy of them where
+// the file cannot be given them). Throws db::DatabaseError when the look-up cannot run, a
+// file without a code column included.
 void openByCode(db::Recordset& rs, db::Connection& connection, const QString& code);
 // Opens rs on the material with this identifier. Throws db::DatabaseError when the look-up
 // cannot run.
