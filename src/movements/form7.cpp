@@ -277,7 +277,7 @@ bool Form7::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Text1 && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        Text1_KeyUp(keyCode(key), units::shiftCode(key->modifiers()));
+        runReportingFailures([&] { Text1_KeyUp(keyCode(key), units::shiftCode(key->modifiers())); });
     }
     return QWidget::eventFilter(watched, event);
 }

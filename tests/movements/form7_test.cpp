@@ -304,6 +304,28 @@ TEST_F(OrderSheet, RefillEndsTheEdit)
     EXPECT_EQ(column(sheet, Form7::ColOrder), QStringList({"3", "3", "3"}));
 }
 
+// A key in the editor runs its handler through the failure wrapper: a failure there is a
+// Greek box, and the sheet goes on working.
+TEST_F(OrderSheet, AFailingKeyInTheEditorIsToldAndTheSheetGoesOn)
+{
+    addMaterial("A", 0, 5, true, 12);
+    Form1* job = importJob({jobLine("A", "a", "4")});
+    ASSERT_NE(job, nullptr);
+    Form7* sheet = order(job);
+    ASSERT_NE(sheet, nullptr);
+    clickCell(sheet, 1, Form7::ColOrder);
+    ASSERT_FALSE(sheet->Text1->isHidden());
+    sheet->MSFlexGrid5->setCols(Form7::ColOrder);   // the edited cell no longer exists
+
+    testing::internal::CaptureStderr();
+    typeKey(sheet->Text1, Qt::Key_7, "7");
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "Η ενέργεια δεν ολοκληρώθηκε:\nΕσωτερικό σφάλμα του προγράμματος.");
+    typeKey(sheet->Text1, Qt::Key_Escape);
+    EXPECT_TRUE(sheet->Text1->isHidden());
+}
+
 TEST_F(OrderSheet, ClosedJobWindowLeavesTheSheetItsRows)
 {
     addMaterial("A", 0, 0, true, 3);
