@@ -39,6 +39,7 @@ QString describe(const QWidget* widget)
     if (!top->isVisible())
         top->show();
     top->raise();
+    top->activateWindow();
     QApplication::processEvents();   // the window laid out as the user sees it
     if (!button->isVisible())
         return ::testing::AssertionFailure() << name.toStdString() << " is hidden";
@@ -70,6 +71,10 @@ QString describe(const QWidget* widget)
     const QMetaObject::Connection counting =
         QObject::connect(button, &XPButton::Click, button, [&clicks] { ++clicks; });
     QCursor::setPos(button->mapToGlobal(middle));
+    // The window system's press gives the button the focus first (QApplication does so for
+    // a real press only).
+    if (button->focusPolicy() & Qt::ClickFocus)
+        button->setFocus(Qt::MouseFocusReason);
     sendMouse(button, QEvent::MouseButtonPress, middle);
     if (pressed)
         sendMouse(button, QEvent::MouseButtonRelease, middle);
