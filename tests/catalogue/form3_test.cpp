@@ -6,6 +6,7 @@
 #include "core/mdiform1.h"
 #include "platform/flexgrid.h"
 #include "platform/units.h"
+#include "support/pressbutton.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 namespace {
 
 using testenv::DataFolder;
+using testenv::pressButton;
 
 struct Material {
     long id;
@@ -548,6 +550,28 @@ TEST_F(MaterialsWindow, SaveStoresTheMaterialShownWhateverRowIsCurrent)
     emit form.Command6[0]->Click();
     EXPECT_EQ(form.Label2->text(), "1");
     EXPECT_EQ(form.Text1(0), "One changed");
+}
+
+// The editor lies over the list: while it shows, the list's buttons cannot be pressed; when
+// it goes, the list has them back, and the focus returns to the button that opened it.
+TEST_F(MaterialsWindow, TheEditorTakesTheListAwayAndGivesItBack)
+{
+    insert({5, "Frame", "F"});
+    Form3& form = open();
+    clickCell(1, 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(pressButton(&form, "Command2"));
+        ASSERT_FALSE(form.Frame1->isHidden());
+        for (const char* covered : {"Command2", "Command4", "XPButton3", "Command1"})
+            EXPECT_FALSE(pressButton(&form, covered)) << covered;
+        EXPECT_TRUE(form.Frame1->isAncestorOf(QApplication::focusWidget()));
+
+        ASSERT_TRUE(pressButton(&form, "Command5"));
+        EXPECT_TRUE(form.Frame1->isHidden());
+        EXPECT_EQ(QApplication::focusWidget(), form.Command2);
+    }
+    EXPECT_EQ(boxes_.count(), 0);
 }
 
 TEST_F(MaterialsWindow, SaveLeavesEveryFieldItCannotReadAsItWas)
