@@ -25,6 +25,7 @@
 #include <QMdiSubWindow>
 #include <QRadioButton>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using testenv::DataFolder;
 using testenv::pressButton;
@@ -215,9 +216,14 @@ TEST_F(InvoiceWindow, NothingToPasteKeepsTheGridAndThePanel)
         EXPECT_EQ(cell(form, 2, 1), "7");
         EXPECT_FALSE(form->Frame1->isHidden());
     }
-    // A later paste of one line replaces the rows and leaves the panel shown.
+    // A later paste of one line replaces every row, the header row's letters included, and
+    // leaves the panel shown.
     pasteAgain(form, "Z9\t1");
     EXPECT_EQ(form->MSFlexGrid1->Rows(), 2);
+    for (const auto& [col, header, text] : {std::tuple {0, "A", "Z9"}, std::tuple {1, "B", "1"}}) {
+        EXPECT_EQ(cell(form, 0, col), header);
+        EXPECT_EQ(cell(form, 1, col), text);
+    }
     EXPECT_FALSE(form->Frame1->isHidden());
 }
 
