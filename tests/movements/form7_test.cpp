@@ -265,6 +265,9 @@ TEST_F(OrderSheet, EditorWritesEveryKeyThroughAndEscKeepsIt)
     EXPECT_EQ(grid->TextMatrix(2, Form7::ColOrder), "2");
     typeKey(editor, Qt::Key_5, "5");
     EXPECT_EQ(grid->TextMatrix(2, Form7::ColOrder), "25");
+    typeKey(editor, Qt::Key_Backspace);   // the cell keeps no character taken back
+    EXPECT_EQ(grid->TextMatrix(2, Form7::ColOrder), "2");
+    typeKey(editor, Qt::Key_5, "5");
     typeKey(editor, Qt::Key_Escape);
     EXPECT_TRUE(editor->isHidden());
     EXPECT_EQ(grid->TextMatrix(2, Form7::ColOrder), "25");
