@@ -61,17 +61,6 @@ const QVariant& fieldAt(const db::Recordset& rs, int ordinal)
     return ordinal < rs.fieldCount() ? rs.field(ordinal) : none;
 }
 
-// A figure as stored: single precision, as the list shows and compares it.
-std::optional<float> single(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    const std::optional<double> number = conv::toNumber(value);
-    if (!number)
-        return std::nullopt;
-    return float(*number);
-}
-
 // Runs the handler for every selection of the box: one set from code or picked by the
 // user, also a pick of the entry already shown (which changes no index), once per pick.
 template <class Handler>
@@ -312,8 +301,8 @@ bool Form3::FillMaterialsGrid(int order)
                 fields[std::size_t(c)] = &fieldAt(rs, c);
             fillRow(row, fields, texts);
             const bool controlled = fields[material::exeielegxo]->toBool();
-            const std::optional<float> stock = single(*fields[material::mystock]);
-            const std::optional<float> minimum = single(*fields[material::minstock]);
+            const std::optional<float> stock = material::storedSingle(*fields[material::mystock]);
+            const std::optional<float> minimum = material::storedSingle(*fields[material::minstock]);
             if (controlled && stock && *stock <= 0) {
                 colourRow(row, shortageColor);
                 ++shortages;

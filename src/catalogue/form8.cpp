@@ -38,11 +38,10 @@ XPButton* button(QWidget* parent, const QString& name, const QString& caption, i
     return XPButton::createDesigned(parent, name, caption, left, 9240, 2175, 1215);
 }
 
-// A field as a single-precision number; a Null or unreadable field gives 0.
+// A stored figure; one that holds no number counts 0.
 float singleOf(const QVariant& field)
 {
-    const std::optional<double> number = conv::toNumber(field);
-    return number ? float(*number) : 0.0f;
+    return material::storedSingle(field).value_or(0.0f);
 }
 
 // The identifier formatted "0000": a whole number, so its digits padded with zeros.

@@ -244,6 +244,20 @@ TEST_F(MaterialsWindow, ColoursShortagesAndMaterialsBelowMinimumAndCountsThem)
     EXPECT_EQ(backColor(1, 0), 0x00FF00u);
 }
 
+// A figure that another tool stored as text is no number to the list, as to the invoice and
+// the withdrawal, however the regional settings would read it.
+TEST_F(MaterialsWindow, AFigureStoredAsTextIsNoNumberToTheList)
+{
+    const GreekSettings greek;
+    DataFolder::exec(gConnStock, "insert into protesyles (ID, Perigrafi, kodikos, mystock, minstock, exeielegxo) "
+                                 "values (1, 'Text', 'T', '0,5', 1, 1), (2, 'Short', 'S', 0.5, 1, 1)");
+    open();
+    EXPECT_EQ(grid().TextMatrix(1, 10), "0,5");
+    EXPECT_EQ(backColor(1, 0), 0u);
+    EXPECT_EQ(backColor(2, 0), Form3::kBelowMinimumColor);
+    EXPECT_EQ(main_.panel1Text(), "Σύνολο:2 |  έλλειψη:0 |  ελάχιστα:1 |  προς παραγγελία:1");
+}
+
 TEST_F(MaterialsWindow, FiltersAndHeaderClicksChooseTheQuery)
 {
     insert({1, "delta", "B", 1, 0, true, 2});

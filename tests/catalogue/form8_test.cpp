@@ -124,6 +124,7 @@ TEST_F(ShortageList, ProposalsFollowTheRuleInSinglePrecision)
         {{8, "0", "10", "6.4", "0", 2}, "6,4"},
         {{9, "0.1", "1", "0.3", "0", 1}, "0,2"},   // 0.3 - 0.1 in single precision
         {{10, "2", "5", "'x'", "10"}, "3"},    // an unreadable maximum is 0, not the row before's
+        {{13, "2", "5", "20", "'10,5'"}, "18"},   // a figure stored as text is none, however it reads
         {{11, "5", "5", "20", "10"}, ""},      // stock at the minimum is no shortage
         {{12, "2", "5", "20", "10", 0, 0, false}, ""},   // no stock control
     };
