@@ -112,4 +112,28 @@ std::optional<float> storedSingle(const QVariant& value)
     return float(*number);
 }
 
+StockChange changeStock(db::Connection& connection, const QString& code, StockMove move, float quantity,
+                        const QString& description)
+{
+    db::Recordset rs;
+    openByCode(rs, connection, code);
+    if (rs.Eof())
+        return StockChange::Missing;
+    float stock = quantity;
+    if (move == StockMove::Add) {
+        const std::optional<float> current = storedSingle(rs.field("mystock"));
+        if (!current)
+            return StockChange::StockUnreadable;
+        stock = *current + quantity;
+    }
+    if (!std::isfinite(stock))
+        return StockChange::OutOfRange;
+    rs.setField("mystock", stock);
+    if (!description.isEmpty())
+        rs.setField("Perigrafi", description);
+    rs.Update();
+    rs.Close();
+    return StockChange::Applied;
+}
+
 } // namespace material

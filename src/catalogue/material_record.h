@@ -79,4 +79,16 @@ void openById(db::Recordset& rs, db::Connection& connection, long id);
 // large catalogue costs no reading of it.
 QString selectForInsert();
 
+// How a stock changes: by a quantity added (negative to take away), or replaced by a figure.
+enum class StockMove { Add, Replace };
+// What became of one material's stock change.
+enum class StockChange { Missing, Applied, OutOfRange, StockUnreadable };
+// Changes the stock of the material with this code (as openByCode finds it): the stored stock
+// plus the quantity, or the quantity itself. A stored stock that is no number where the change
+// starts from it, or a new figure beyond the single range, leaves the material as it is. A
+// description, when given, is written with the stock. Throws db::DatabaseError when the
+// look-up or the write cannot run.
+StockChange changeStock(db::Connection& connection, const QString& code, StockMove move, float quantity,
+                        const QString& description = {});
+
 } // namespace material

@@ -19,7 +19,6 @@
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,18 +284,15 @@ std::uint8_t LookupMaterial(const QString& code)
 
 Deduction DeductStockChecked(const QString& code, float quantity)
 {
-    db::Recordset rs;
-    material::openByCode(rs, gConnStock, code);
-    if (rs.Eof())
-        return Deduction::Done;
-    const std::optional<float> stock = material::storedSingle(rs.field("mystock"));
-    if (!stock)
+    switch (material::changeStock(gConnStock, code, material::StockMove::Add, -quantity)) {
+    case material::StockChange::StockUnreadable:
         return Deduction::StockUnreadable;
-    const float rest = *stock - quantity;
-    if (!std::isfinite(rest))
+    case material::StockChange::OutOfRange:
         return Deduction::BeyondRange;
-    rs.setField("mystock", double(rest));
-    rs.Update();
+    case material::StockChange::Missing:
+    case material::StockChange::Applied:
+        break;
+    }
     return Deduction::Done;
 }
 

@@ -94,3 +94,38 @@ TEST(MaterialRecord, LookUpByCodeFindsOnlyThatCode)
 }
 
 } // namespace
+
+// The one stock change of the withdrawal and the invoice: from the stored stock, which must be
+// a number, or replaced by a figure, which needs none; never beyond the single range.
+TEST(MaterialRecord, StockChangeStartsFromAStoredNumberAndStaysInRange)
+{
+    using material::StockChange;
+    using material::StockMove;
+    DataFolder folder;
+    DataFolder::exec(gConnStock, "insert into protesyles (ID, Perigrafi, kodikos, mystock) values "
+                                 "(1, 'Βίδα', 'ΒΊΔΑ-1', 10), (2, 'Text', 'TEXT', '10,5'), (3, 'Edge', 'EDGE', 3e38)");
+    const struct {
+        int id;   // the material that the code finds
+        const char* code;
+        StockMove move;
+        float quantity;
+        StockChange result;
+        QVariant stock;   // as stored afterwards
+    } cases[] = {
+        {1, "βίδα-1", StockMove::Add, -2.5f, StockChange::Applied, 7.5},
+        {1, "ΒΊΔΑ-1 ", StockMove::Add, 0.1f, StockChange::Applied, 7.6},
+        {2, "TEXT", StockMove::Add, 1, StockChange::StockUnreadable, "10,5"},
+        {2, "TEXT", StockMove::Replace, 4, StockChange::Applied, 4.0},
+        {3, "EDGE", StockMove::Add, 3e38f, StockChange::OutOfRange, 3e38},
+        {4, "NONE", StockMove::Replace, 1, StockChange::Missing, QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(material::changeStock(gConnStock, c.code, c.move, c.quantity), c.result);
+        EXPECT_EQ(DataFolder::scalar(gConnStock, "select mystock from protesyles where ID=?", {c.id}), c.stock);
+    }
+    EXPECT_EQ(material::changeStock(gConnStock, "TEXT", StockMove::Add, 1, "Νέα περιγραφή"), StockChange::Applied);
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select Perigrafi || ':' || mystock from protesyles where ID=2").toString(),
+              "Νέα περιγραφή:5.0");
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select Perigrafi from protesyles where ID=1").toString(), "Βίδα");
+}
