@@ -136,4 +136,18 @@ StockChange changeStock(db::Connection& connection, const QString& code, StockMo
     return StockChange::Applied;
 }
 
+void addNew(db::Recordset& rs, const NewMaterial& material)
+{
+    rs.AddNew();
+    rs.setField("kodikos", material.code);
+    rs.setField("Perigrafi", material.description);
+    rs.setField("kodikos2", QString());
+    for (const char* field : {"Axia", "Axia2", "nomisma", "typosyli", "monadametr", "minstock", "maxstock"})
+        rs.setField(field, qint16(0));
+    rs.setField("mystock", material.stock);
+    rs.setField("promitheftis", qint16(material.supplier));
+    rs.setField("exeielegxo", material.controlled);
+    rs.Update();
+}
+
 } // namespace material

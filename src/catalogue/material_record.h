@@ -91,4 +91,17 @@ enum class StockChange { Missing, Applied, OutOfRange, StockUnreadable };
 StockChange changeStock(db::Connection& connection, const QString& code, StockMove move, float quantity,
                         const QString& description = {});
 
+// A material that the job or the invoice window adds for a code the catalogue lacks. Every
+// field not given here starts at zero or empty, whatever the file's own defaults are.
+struct NewMaterial {
+    QString code;
+    QString description;
+    float stock = 0;
+    int supplier = 0;   // the supplier's list position, 0 for none
+    bool controlled = false;
+};
+// Adds it as a new row of rs (open on selectForInsert()) and stores it. Throws
+// db::DatabaseError when the row cannot be stored; the new row is then still pending in rs.
+void addNew(db::Recordset& rs, const NewMaterial& material);
+
 } // namespace material

@@ -610,19 +610,8 @@ bool Form5::insertNewMaterials(QString& error)
         db::Recordset rs;
         // An empty keyset: adding rows needs no read of the catalogue.
         rs.Open(material::selectForInsert(), gConnStock, 1, 3);
-        for (const NewMaterial& m : newMaterials_) {
-            rs.AddNew();
-            rs.setField("kodikos", m.code);
-            rs.setField("mystock", m.quantity);
-            rs.setField("Perigrafi", m.description);
-            rs.setField("Axia", 0);
-            rs.setField("promitheftis", qint16(Combo5->currentIndex()));
-            rs.setField("minstock", 0);
-            rs.setField("maxstock", 0);
-            rs.setField("exeielegxo", Check1->isChecked());
-            rs.setField("typosyli", 0);
-            rs.Update();
-        }
+        for (const NewMaterial& m : newMaterials_)
+            material::addNew(rs, {m.code, m.description, m.quantity, Combo5->currentIndex(), Check1->isChecked()});
         rs.Close();
         transaction.Commit();
     } catch (const db::DatabaseError& e) {

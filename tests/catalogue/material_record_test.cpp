@@ -129,3 +129,22 @@ TEST(MaterialRecord, StockChangeStartsFromAStoredNumberAndStaysInRange)
               "Νέα περιγραφή:5.0");
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select Perigrafi from protesyles where ID=1").toString(), "Βίδα");
 }
+
+// The job and the invoice window add a material the same way: what they give, and zero or
+// empty in every other field a list reads.
+TEST(MaterialRecord, NewMaterialsStartAtZeroBesideWhatIsGiven)
+{
+    DataFolder folder;
+    db::Recordset rs;
+    rs.Open(material::selectForInsert(), gConnStock, 1, 3);
+    material::addNew(rs, {"NEW-1", "Από εργασία"});
+    material::addNew(rs, {"NEW-2", "Από τιμολόγιο", 12.5f, 4, true});
+    rs.Close();
+    const QString fields = "kodikos || '|' || Perigrafi || '|' || kodikos2 || '|' || Axia || '|' || Axia2 || '|' || "
+                           "nomisma || '|' || typosyli || '|' || monadametr || '|' || promitheftis || '|' || "
+                           "mystock || '|' || minstock || '|' || maxstock || '|' || exeielegxo || '|' || tmpNum1";
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select " + fields + " from protesyles where kodikos='NEW-1'").toString(),
+              "NEW-1|Από εργασία||0.0|0.0|0|0|0|0|0.0|0.0|0.0|0|0.0");
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select " + fields + " from protesyles where kodikos='NEW-2'").toString(),
+              "NEW-2|Από τιμολόγιο||0.0|0.0|0|0|0|4|12.5|0.0|0.0|1|0.0");
+}
