@@ -46,14 +46,6 @@ QString checkText(bool controlled)
     return controlled ? QStringLiteral("ok") : QStringLiteral("--");
 }
 
-// The identifier as the list shows it, formatted "0000": at least four digits.
-QString idText(const QVariant& id)
-{
-    if (id.isNull())
-        return {};
-    return conv::wholeText(id.toLongLong(), 4);
-}
-
 // A field of the current row by position; Null when the table has no such field.
 const QVariant& fieldAt(const db::Recordset& rs, int ordinal)
 {
@@ -338,7 +330,7 @@ bool Form3::FillMaterialsGrid(int order)
 void Form3::fillRow(int row, const ListedFields& fields, std::vector<QString>& texts)
 {
     texts.clear();
-    texts.push_back(idText(*fields[material::ID]));
+    texts.push_back(material::idText(*fields[material::ID]));
     for (std::size_t c = 1; c < std::size_t(ColCheck); ++c)
         texts.push_back(SafeTrim(*fields[c]));
     texts.push_back(checkText(fields[material::exeielegxo]->toBool()));

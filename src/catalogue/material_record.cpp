@@ -93,6 +93,11 @@ QString selectForInsert()
     return QStringLiteral("select * from protesyles where 1=0");
 }
 
+QString idText(const QVariant& id)
+{
+    return id.isNull() ? QString() : conv::wholeText(id.toLongLong(), 4);
+}
+
 std::optional<double> storedNumber(const QVariant& value)
 {
     switch (value.typeId()) {

@@ -55,6 +55,10 @@ inline constexpr int kUnitPieces = 0;   // "TEM"
 // Throws db::DatabaseError when the table cannot be read.
 QStringList currencyList();
 
+// The identifier as every list shows it, formatted "0000": at least four digits. Null (no
+// identifier) is empty.
+QString idText(const QVariant& id);
+
 // A figure as the database holds it: a number. A text (even "10,5") or Null is none, so that
 // no regional reading guesses at what another tool wrote into a numeric field.
 std::optional<double> storedNumber(const QVariant& value);

@@ -148,3 +148,11 @@ TEST(MaterialRecord, NewMaterialsStartAtZeroBesideWhatIsGiven)
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select " + fields + " from protesyles where kodikos='NEW-2'").toString(),
               "NEW-2|Από τιμολόγιο||0.0|0.0|0|0|0|4|12.5|0.0|0.0|1|0.0");
 }
+
+TEST(MaterialRecord, IdentifierShowsAtLeastFourDigits)
+{
+    const std::pair<QVariant, const char*> cases[] = {
+        {qint64(7), "0007"}, {qint64(12345), "12345"}, {qint64(-5), "-0005"}, {qint64(0), "0000"}, {QVariant(), ""}};
+    for (const auto& [id, text] : cases)
+        EXPECT_EQ(material::idText(id), text) << id.toString().toStdString();
+}
