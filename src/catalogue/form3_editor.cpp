@@ -63,7 +63,7 @@ std::optional<QString> cellText(const QVariant& value)
 {
     if (value.isNull())
         return std::nullopt;
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+    if (conv::isFraction(value))
         return conv::singleText(value.toFloat());
     return value.toString();
 }

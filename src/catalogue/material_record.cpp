@@ -100,13 +100,9 @@ QString idText(const QVariant& id)
 
 std::optional<double> storedNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return value.toDouble();
-    default:
+    if (value.isNull() || !conv::isNumber(value))
         return std::nullopt;
-    }
+    return value.toDouble();
 }
 
 std::optional<float> storedSingle(const QVariant& value)

@@ -1,6 +1,7 @@
 #include "catalogue/material_record.h"
 #include "core/globals.h"
 #include "core/language.h"
+#include "platform/convert.h"
 #include "support/testenv.h"
 #include <gtest/gtest.h>
 
@@ -155,4 +156,28 @@ TEST(MaterialRecord, IdentifierShowsAtLeastFourDigits)
         {qint64(7), "0007"}, {qint64(12345), "12345"}, {qint64(-5), "-0005"}, {qint64(0), "0000"}, {QVariant(), ""}};
     for (const auto& [id, text] : cases)
         EXPECT_EQ(material::idText(id), text) << id.toString().toStdString();
+}
+
+// A stored figure is any kind of number the database layer or a caller hands over (a field
+// assigned a 16-bit whole number reads back as one), and nothing else.
+TEST(MaterialRecord, AStoredFigureIsEveryKindOfNumberAndNothingElse)
+{
+    const std::pair<QVariant, std::optional<double>> cases[] = {
+        {QVariant(qint16(-3)), -3.0},
+        {QVariant(int(5)), 5.0},
+        {QVariant(uint(6)), 6.0},
+        {QVariant(qint64(7)), 7.0},
+        {QVariant(2.5f), 2.5},
+        {QVariant(40.8), 40.8},
+        {QVariant(true), std::nullopt},
+        {QVariant(QString("5")), std::nullopt},
+        {QVariant(QByteArray("5")), std::nullopt},
+        {QVariant(), std::nullopt},
+        {QVariant(QMetaType(QMetaType::Double)), std::nullopt},   // a Null field
+    };
+    for (const auto& [value, number] : cases) {
+        SCOPED_TRACE(value.typeName() ? value.typeName() : "null");
+        EXPECT_EQ(material::storedNumber(value), number);
+        EXPECT_EQ(conv::isNumber(value) && !value.isNull(), number.has_value());
+    }
 }
