@@ -262,9 +262,11 @@ bool Form3::FillMaterialsGrid(int order)
         filter = "where exeielegxo=False ";
     const int supplier = std::max(Combo5->currentIndex(), 0);
     QString sql;
-    if (supplier > 0)
-        sql = "select * from protesyles where promitheftis=" + conv::format(supplier, "0") + " order by ID";
-    else if (order == ByDescription)
+    db::Values values;
+    if (supplier > 0) {
+        sql = "select * from protesyles where promitheftis=? order by ID";
+        values = {supplier};
+    } else if (order == ByDescription)
         sql = "select * from protesyles order by " + collation::orderBy("perigrafi");
     else if (order == ByCode)
         sql = "select * from protesyles order by " + collation::orderBy("kodikos");
@@ -282,7 +284,7 @@ bool Form3::FillMaterialsGrid(int order)
     bool read = true;
     try {
         db::Recordset rs;
-        rs.Open(sql, gConnStock);
+        rs.Open(sql, gConnStock, values);
         // The grid stays hidden while it fills: its rows come at once, one empty row trailing.
         grid->setRows(rs.RecordCount() + 2);
         ListedFields fields;

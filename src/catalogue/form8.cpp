@@ -208,13 +208,14 @@ void Form8::Combo5_Click()
     FillShortageGrid();
 }
 
-QString Form8::shortageQuery() const
+void Form8::openShortages(db::Recordset& rs) const
 {
     const int supplier = std::max(Combo5->currentIndex(), 0);
     if (supplier == 0)
-        return "select * from protesyles where exeielegxo=True and mystock<minstock order by ID";
-    return "select * from protesyles where promitheftis=" + conv::format(supplier, "0")
-           + " and exeielegxo=True and mystock<minstock order by ID";
+        rs.Open("select * from protesyles where exeielegxo=True and mystock<minstock order by ID", gConnStock);
+    else
+        rs.Open("select * from protesyles where promitheftis=? and exeielegxo=True and mystock<minstock order by ID",
+                gConnStock, {supplier});
 }
 
 void Form8::FillShortageGrid()
@@ -227,7 +228,7 @@ void Form8::FillShortageGrid()
         const Hourglass hourglass;
         try {
             db::Recordset rs;
-            rs.Open(shortageQuery(), gConnStock);
+            openShortages(rs);
             rows.reserve(std::size_t(rs.RecordCount()));
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back(shortageRow(rs));
