@@ -54,9 +54,10 @@ QString describe(const QWidget* widget)
     // A window larger than the test screen lies partly off it: the user brings the button
     // into view, and the window goes back to its place after the press.
     const QRect screen = top->screen()->geometry();
+    const QRect inside = screen.adjusted(40, 40, -40, -40);   // the frame moves with the window
     const QPoint at = button->mapToGlobal(middle);
-    const QPoint shift(std::clamp(at.x(), screen.left(), screen.right()) - at.x(),
-                       std::clamp(at.y(), screen.top(), screen.bottom()) - at.y());
+    const QPoint shift(std::clamp(at.x(), inside.left(), inside.right()) - at.x(),
+                       std::clamp(at.y(), inside.top(), inside.bottom()) - at.y());
     const QPointer<QWidget> moved = top;
     const QPoint place = top->pos();
     if (!shift.isNull())
@@ -65,6 +66,9 @@ QString describe(const QWidget* widget)
         if (moved && !shift.isNull())
             moved->move(place);
     });
+
+    if (!screen.contains(button->mapToGlobal(middle)))
+        return ::testing::AssertionFailure() << name.toStdString() << " cannot be brought onto the screen";
 
     int clicks = 0;
     const QPointer<XPButton> pressed = button;
