@@ -6,6 +6,7 @@
 #include "core/mdiform1.h"
 #include "platform/flexgrid.h"
 #include "platform/units.h"
+#include "support/pressbutton.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <sys/stat.h>
 
 using jobtest::jobLine;
+using testenv::pressButton;
 
 namespace {
 
@@ -207,7 +209,7 @@ TEST_F(JobWindow, InsertMovesNewCodesToTabOne)
     Form1* form = importJob({jobLine("NEW", "Νέο υλικό", "2,5", "04"), jobLine("U1", "a", "1"),
                              jobLine("NEW", "Νέο υλικό", "1", "05")});
     ASSERT_NE(form, nullptr);
-    form->Command2_Click();
+    ASSERT_TRUE(pressButton(form, "Command2"));
 
     EXPECT_EQ(form->MSFlexGrid1[0]->Rows(), 1);
     EXPECT_FALSE(form->Command2->isVisibleTo(form));
@@ -228,7 +230,7 @@ TEST_F(JobWindow, InsertMovesNewCodesToTabOne)
                   "and maxstock=0 and exeielegxo=0").toInt(), 2);
     EXPECT_EQ(LookupMaterial("NEW"), lookup::Uncontrolled);
 
-    form->Command2_Click();   // tab 0 is empty now: nothing more
+    form->Command2_Click();   // tab 0 is empty now, its button hidden: nothing more
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select count(*) from protesyles").toInt(), 3);
 }
 
@@ -239,7 +241,7 @@ TEST_F(JobWindow, InsertKeepsACodeThatCannotBeStoredInTabZero)
     Form1* form = importJob({jobLine("N1", "a", "1"), jobLine("N2", "b", "2"), jobLine("N3", "c", "3")});
     ASSERT_NE(form, nullptr);
     boxes.clear();
-    form->Command2_Click();
+    ASSERT_TRUE(pressButton(form, "Command2"));
 
     ASSERT_EQ(dataRows(form, 0), 1);
     EXPECT_EQ(cell(form, 0, 1, Form1::ColCode), "N2");
@@ -267,12 +269,12 @@ TEST_F(JobWindow, DeleteFollowsTheSelectionsDirection)
 
     grid->setRow(5);
     grid->setRowSel(3);   // drawn upwards
-    form->XPButton6_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton6"));
     EXPECT_EQ(dataRows(form, 0), 6);
 
     grid->setRow(3);
     grid->setRowSel(5);
-    form->XPButton6_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton6"));
     ASSERT_EQ(dataRows(form, 0), 3);
     EXPECT_EQ(grid->TextMatrix(1, 0), "N1");
     EXPECT_EQ(grid->TextMatrix(2, 0), "N2");
@@ -297,7 +299,7 @@ TEST_F(JobExecute, WithoutShortageAsksNothingAndWithdrawsEveryLine)
     Form1* form = importJob({jobLine("A", "a", "2,5"), jobLine("B", "b", "1"), jobLine("A", "a", "1"),
                              jobLine("U", "u", "1"), jobLine("B", "b", "-4")});
     ASSERT_NE(form, nullptr);
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 6.5);
     EXPECT_DOUBLE_EQ(stockOf("B"), 6);   // a negative quantity raises the stock
     EXPECT_DOUBLE_EQ(stockOf("U"), 1);
@@ -320,7 +322,7 @@ TEST_F(JobExecute, ShortageQuestion)
         const QString description = QString::number(answer);
         Form1* form = importJob({jobLine("B", description, "4"), jobLine("B", "b", "5"), jobLine("A", "a", "1")});
         ASSERT_NE(form, nullptr);
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         ASSERT_GE(boxes.count(), 1);
         EXPECT_EQ(boxes.shown()[0].text, "Υπάρχουν 2 κωδικοί που δεν υπάρχουν στην αποθήκη. Συνέχεια;");
         EXPECT_EQ(boxes.shown()[0].style, 52);
@@ -348,7 +350,7 @@ TEST_F(JobExecute, FailureMidwayLeavesEveryStockAsItWas)
     testenv::DataFolder::exec(gConnStock,
         "create trigger refuse before update on protesyles when new.kodikos='B' "
         "begin select raise(abort, 'refused'); end");
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 10);
     EXPECT_DOUBLE_EQ(stockOf("B"), 3);
     EXPECT_TRUE(QFile::exists(jobFilePath()));
@@ -358,7 +360,7 @@ TEST_F(JobExecute, FailureMidwayLeavesEveryStockAsItWas)
 
     // The connection is usable again afterwards.
     testenv::DataFolder::exec(gConnStock, "drop trigger refuse");
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
     EXPECT_DOUBLE_EQ(stockOf("B"), 2);
 }
@@ -376,7 +378,7 @@ TEST_F(JobExecute, AJobWithdrawnBeforeIsAskedAbout)
         ASSERT_TRUE(QFile::remove(jobFilePath()));
         ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
     };
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     Form1::afterWithdrawalCommitted = nullptr;
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
     ASSERT_EQ(boxes.count(), 2);
@@ -393,7 +395,7 @@ TEST_F(JobExecute, AJobWithdrawnBeforeIsAskedAbout)
         boxes.answerNext(answer);
         form = importJob(job);
         ASSERT_NE(form, nullptr);
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         ASSERT_GE(boxes.count(), 1);
         const msgbox::Box& question = boxes.shown()[0];
         EXPECT_TRUE(question.text.contains(earlier->when.toString("dd/MM/yyyy HH:mm"))) << question.text.toStdString();
@@ -427,7 +429,7 @@ TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
         ASSERT_TRUE(QFile::remove(jobFilePath()));
         ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
     };
-    Form1::instance()->XPButton1_Click();
+    ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
     Form1::afterWithdrawalCommitted = nullptr;
     ASSERT_DOUBLE_EQ(stockOf("A"), 9);
     ASSERT_TRUE(QDir(jobFilePath()).removeRecursively());
@@ -452,7 +454,7 @@ TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
         writeJobBytes(jobA + jobB);
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         ASSERT_GE(boxes.count(), 1);
         EXPECT_TRUE(boxes.shown()[0].text.startsWith("Η πρώτη γραμμή του αρχείου της εργασίας είναι εργασία που έχει ήδη αφαιρεθεί"))
             << boxes.shown()[0].text.toStdString();
@@ -493,7 +495,7 @@ TEST_F(JobExecute, ALineStillBeingWrittenAtTheImportStaysWhole)
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
         writeJobBytes(c.atExecute);
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), c.a);
         EXPECT_DOUBLE_EQ(stockOf("B"), c.b);
         EXPECT_EQ(jobFileBytes(), c.left);
@@ -524,7 +526,7 @@ TEST_F(JobExecute, AJobFileThatIsALinkStaysALink)
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
         writeJobBytes(imported + later);
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 9);
         EXPECT_TRUE(QFileInfo(jobFilePath()).isSymLink());
         EXPECT_EQ(QFileInfo(jobFilePath()).symLinkTarget(), target);
@@ -551,7 +553,7 @@ TEST_F(JobExecute, AFifoInTheJobFilesPlaceBlocksNothing)
     ASSERT_NE(form, nullptr);
     makeFifo();
     boxes.clear();
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 10);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().text.contains("δεν είναι πια κανονικό αρχείο")) << boxes.last().text.toStdString();
@@ -562,7 +564,7 @@ TEST_F(JobExecute, AFifoInTheJobFilesPlaceBlocksNothing)
     ASSERT_NE(form, nullptr);
     Form1::afterWithdrawalCommitted = makeFifo;
     boxes.clear();
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.shown()[0].text.contains("το αρχείο της δεν ενημερώθηκε")) << boxes.shown()[0].text.toStdString();
@@ -596,7 +598,7 @@ TEST_F(JobExecute, AJobAppendedSinceTheImportStaysInTheFile)
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
         writeJobBytes(c.imported + c.appended);
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 9);
         EXPECT_EQ(jobFileBytes(), c.mark + c.appended);
         ASSERT_EQ(boxes.count(), 1);
@@ -605,7 +607,7 @@ TEST_F(JobExecute, AJobAppendedSinceTheImportStaysInTheFile)
         Form1* form = Form1::instance();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->List1->count(), 2);
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 7);
         EXPECT_DOUBLE_EQ(stockOf("B"), 2);
         EXPECT_FALSE(QFile::exists(jobFilePath()));
@@ -635,7 +637,7 @@ TEST_F(JobExecute, AJobFileChangedSinceTheImportWithdrawsNothing)
         ASSERT_NE(form, nullptr);
         c.change();
         const QByteArray changed = jobFileBytes();
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 10);
         EXPECT_DOUBLE_EQ(stockOf("B"), 3);
         EXPECT_EQ(jobFileBytes(), changed);
@@ -668,7 +670,7 @@ TEST_F(JobExecute, AJobAppendedDuringTheRewriteStays)
             if (!std::exchange(appended, true))
                 writeJobBytes(jobFileBytes() + during);
         };
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         beforeJobFileReplaced = nullptr;
         EXPECT_DOUBLE_EQ(stockOf("A"), 9);
         EXPECT_EQ(jobFileBytes(), earlier + during);
@@ -700,7 +702,7 @@ TEST_F(JobExecute, AJobThatAnotherCopyWithdrewIsNotWithdrawnAgain)
             }
             return int(msgbox::Yes);
         });
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("B"), -1);
         ASSERT_EQ(shown.size(), 2);
         EXPECT_TRUE(shown[1].contains(fileRemoved ? "δεν υπάρχει πια" : "αφαιρέθηκε από την αποθήκη στις"))
@@ -717,7 +719,7 @@ TEST_F(JobExecute, ANewJobWrittenAfterTheCommitStays)
     Form1* form = importJob({jobLine("A", "a", "1")});
     ASSERT_NE(form, nullptr);
     Form1::afterWithdrawalCommitted = [this] { writeJob({jobLine("B", "b", "1")}); };
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
     EXPECT_EQ(jobFileBytes(), jobBytes({jobLine("B", "b", "1")}));
     ASSERT_EQ(boxes.count(), 2);
@@ -744,7 +746,7 @@ TEST_F(JobExecute, StocksThatCannotTakeTheJob)
     for (const char* number : {"Γραμμή 2:", "Γραμμή 3:", "Γραμμή 4:"})
         EXPECT_TRUE(boxes.last().text.contains(number)) << number;
     EXPECT_TRUE(boxes.last().text.contains("mystock"));
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("B"), 2);
     EXPECT_EQ(testenv::DataFolder::scalar(gConnStock, "select mystock from protesyles where kodikos='TEXT'")
                   .toString(), "abc");
@@ -760,7 +762,7 @@ TEST_F(JobExecute, StocksThatCannotTakeTheJob)
         form = importJob({jobLine("B", "b", "1"), jobLine("A", "a", "-3,4E+38")});
         ASSERT_NE(form, nullptr);
         testenv::DataFolder::exec(gConnStock, QString("update protesyles set mystock=%1 where kodikos='A'").arg(c.stock));
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("B"), 2);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_TRUE(boxes.last().text.contains(c.reason)) << boxes.last().text.toStdString();
@@ -785,7 +787,7 @@ TEST_F(JobExecute, AStockFileReplacedUnderTheProgramIsToldAsSuch)
         QFile::remove(copy);
         testenv::DataFolder::exec(gConnStock, "vacuum into '" + copy + "'");
         ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(stock).constData()), 0);
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_TRUE(boxes.last().text.contains("αντικαταστάθηκε ή διαγράφηκε από άλλο πρόγραμμα"))
             << boxes.last().text.toStdString();
@@ -800,7 +802,7 @@ TEST_F(JobExecute, ReturnLeavesTheStock)
 {
     Form1* form = importJob({jobLine("A", "a", "1")});
     ASSERT_NE(form, nullptr);
-    form->Command1_Click();
+    ASSERT_TRUE(pressButton(form, "Command1"));
     EXPECT_EQ(Form1::instance(), nullptr);
     EXPECT_DOUBLE_EQ(stockOf("A"), 10);
     EXPECT_TRUE(QFile::exists(jobFilePath()));
@@ -845,7 +847,7 @@ TEST_F(JobWindow, RoadThroughTheMainWindow)
 {
     MDIForm1 main;
     writeJob({jobLine("N1", "a", "1")});
-    main.Command2_Click(4);
+    ASSERT_TRUE(pressButton(&main, "Command2(4)"));
     Form1* form = Form1::instance();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(main.mdiArea->subWindowList().size(), 1);
@@ -854,7 +856,7 @@ TEST_F(JobWindow, RoadThroughTheMainWindow)
     EXPECT_TRUE(main.Picture1->isHidden());
     EXPECT_EQ(main.picture1BackColor(), 0xC0C0C0u);
 
-    form->Command1_Click();   // only the menu panel comes back
+    ASSERT_TRUE(pressButton(form, "Command1"));   // only the menu panel comes back
     for (int round = 0; round < 2; ++round)   // the window, then its sub-window
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Form1::instance(), nullptr);
@@ -864,7 +866,7 @@ TEST_F(JobWindow, RoadThroughTheMainWindow)
     EXPECT_EQ(main.picture1BackColor(), 0xFFC0C0u);
 
     ASSERT_TRUE(QFile::remove(jobFilePath()));
-    main.Command2_Click(4);
+    ASSERT_TRUE(pressButton(&main, "Command2(4)"));
     EXPECT_EQ(Form1::instance(), nullptr);
     EXPECT_EQ(boxes.last().text, "No File!");
     EXPECT_FALSE(main.Picture1->isHidden());
@@ -892,7 +894,7 @@ TEST_F(JobWindow, InsertIsOneTransaction)
     Form1* form = importJob({jobLine("N1", "a", "1"), jobLine("N2", "b", "2"), jobLine("N3", "c", "3")});
     ASSERT_NE(form, nullptr);
     boxes.clear();
-    form->Command2_Click();
+    ASSERT_TRUE(pressButton(form, "Command2"));
     EXPECT_EQ(testenv::DataFolder::scalar(gConnStock, "select count(*) from protesyles").toInt(), 0);
     EXPECT_EQ(dataRows(form, 0), 3);
     EXPECT_EQ(dataRows(form, 1), 0);
@@ -910,7 +912,7 @@ TEST_F(JobWindow, GreekCodesOfAnotherCaseAreTheStoredMaterial)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(dataRows(form, 0), 0);
     ASSERT_EQ(dataRows(form, 2), 1);
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("ΠΡΟΦ-Α1"), 6);
 }
 
