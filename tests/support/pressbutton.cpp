@@ -69,6 +69,9 @@ QString describe(const QWidget* widget)
 
     if (!screen.contains(button->mapToGlobal(middle)))
         return ::testing::AssertionFailure() << name.toStdString() << " cannot be brought onto the screen";
+    if (QWidget* over = QApplication::widgetAt(button->mapToGlobal(middle)); over && over->window() != top)
+        return ::testing::AssertionFailure()
+               << name.toStdString() << " lies under another window, " << describe(over->window()).toStdString();
 
     int clicks = 0;
     const QPointer<XPButton> pressed = button;
