@@ -9,6 +9,7 @@
 #include "core/mdiform1.h"
 #include "core/settings_string.h"
 #include "platform/units.h"
+#include "support/pressbutton.h"
 #include "support/testenv.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 
 using units::px;
 using units::tw;
+using testenv::pressButton;
 
 namespace {
 
@@ -157,7 +159,7 @@ TEST_F(MainWindow, ExitButtonAnsweredNoLeavesTheHomeScreen)
     MDIForm1 main;
     main.show();
     boxes_.answerNext(msgbox::No);
-    emit main.Command2[5]->Click();
+    ASSERT_TRUE(pressButton(&main, "Command2(5)"));
     EXPECT_EQ(boxes_.count(), 1);
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(main.Picture1->isVisible());
@@ -194,8 +196,7 @@ TEST_F(MainWindow, MenuButtonsOpenTheirWindowOverTheHomeScreen)
 TEST_F(MainWindow, ImportWithoutJobFileShowsTheMenuPanelAgain)
 {
     MDIForm1 main;
-    main.show();
-    main.Command2_Click(4);
+    ASSERT_TRUE(pressButton(&main, "Command2(4)"));
     ASSERT_EQ(boxes_.count(), 1);
     EXPECT_EQ(boxes_.last().text, "No File!");
     EXPECT_TRUE(main.Picture1->isVisible());
