@@ -85,7 +85,7 @@ QString describe(const QWidget* widget)
     sendMouse(button, QEvent::MouseButtonPress, middle);
     if (pressed)
         sendMouse(button, QEvent::MouseButtonRelease, middle);
-    // A button that its own click took away (a window that unloads at once) clicked.
+    // A button that its own click took away at once (with its window) cannot be asked.
     if (!pressed)
         return ::testing::AssertionSuccess();
     QObject::disconnect(counting);
