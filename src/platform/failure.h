@@ -2,9 +2,10 @@
 // Why a file or database step failed, in the user's words. Every failure box names the same
 // cause (file locked, read-only, disk full, not a database, missing file, table or column, no
 // permission) with the same Greek sentence, whatever reported it: SQLite, the file system
-// through Qt, or the spreadsheet library. No English text of the engine or of Qt reaches the
-// user: a cause none of the common ones is a Greek sentence with SQLite's code; names that the
-// engine's text carries (the missing column, a trigger's own reason) are kept.
+// through Qt, or the spreadsheet library. No English text of the engine, of Qt or of a program
+// fault reaches the user: a cause none of the common ones is a Greek sentence with SQLite's
+// code; names that the engine's text carries (the missing column, a trigger's own reason) are
+// kept.
 
 #include <QString>
 #include <exception>
