@@ -46,30 +46,11 @@ QString checkText(bool controlled)
     return controlled ? QStringLiteral("ok") : QStringLiteral("--");
 }
 
-// The identifier as the list shows it, formatted "0000": at least four digits.
-QString idText(const QVariant& id)
-{
-    if (id.isNull())
-        return {};
-    return conv::wholeText(id.toLongLong(), 4);
-}
-
 // A field of the current row by position; Null when the table has no such field.
 const QVariant& fieldAt(const db::Recordset& rs, int ordinal)
 {
     static const QVariant none;
     return ordinal < rs.fieldCount() ? rs.field(ordinal) : none;
-}
-
-// A figure as stored: single precision, as the list shows and compares it.
-std::optional<float> single(const QVariant& value)
-{
-    if (value.isNull())
-        return std::nullopt;
-    const std::optional<double> number = conv::toNumber(value);
-    if (!number)
-        return std::nullopt;
-    return float(*number);
 }
 
 // Runs the handler for every selection of the box: one set from code or picked by the
@@ -285,9 +266,11 @@ bool Form3::FillMaterialsGrid(int order)
         filter = "where exeielegxo=False ";
     const int supplier = std::max(Combo5->currentIndex(), 0);
     QString sql;
-    if (supplier > 0)
-        sql = "select * from protesyles where promitheftis=" + conv::format(supplier, "0") + " order by ID";
-    else if (order == ByDescription)
+    db::Values values;
+    if (supplier > 0) {
+        sql = "select * from protesyles where promitheftis=? order by ID";
+        values = {supplier};
+    } else if (order == ByDescription)
         sql = "select * from protesyles order by " + collation::orderBy("perigrafi");
     else if (order == ByCode)
         sql = "select * from protesyles order by " + collation::orderBy("kodikos");
@@ -305,7 +288,7 @@ bool Form3::FillMaterialsGrid(int order)
     bool read = true;
     try {
         db::Recordset rs;
-        rs.Open(sql, gConnStock);
+        rs.Open(sql, gConnStock, values);
         // The grid stays hidden while it fills: its rows come at once, one empty row trailing.
         grid->setRows(rs.RecordCount() + 2);
         ListedFields fields;
@@ -316,8 +299,8 @@ bool Form3::FillMaterialsGrid(int order)
                 fields[std::size_t(c)] = &fieldAt(rs, c);
             fillRow(row, fields, texts);
             const bool controlled = fields[material::exeielegxo]->toBool();
-            const std::optional<float> stock = single(*fields[material::mystock]);
-            const std::optional<float> minimum = single(*fields[material::minstock]);
+            const std::optional<float> stock = material::storedSingle(*fields[material::mystock]);
+            const std::optional<float> minimum = material::storedSingle(*fields[material::minstock]);
             if (controlled && stock && *stock <= 0) {
                 colourRow(row, shortageColor);
                 ++shortages;
@@ -355,7 +338,7 @@ bool Form3::FillMaterialsGrid(int order)
 void Form3::fillRow(int row, const ListedFields& fields, std::vector<QString>& texts)
 {
     texts.clear();
-    texts.push_back(idText(*fields[material::ID]));
+    texts.push_back(material::idText(*fields[material::ID]));
     for (std::size_t c = 1; c < std::size_t(ColCheck); ++c)
         texts.push_back(SafeTrim(*fields[c]));
     texts.push_back(checkText(fields[material::exeielegxo]->toBool()));

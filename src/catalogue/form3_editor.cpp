@@ -63,7 +63,7 @@ std::optional<QString> cellText(const QVariant& value)
 {
     if (value.isNull())
         return std::nullopt;
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+    if (conv::isFraction(value))
         return conv::singleText(value.toFloat());
     return value.toString();
 }
@@ -406,7 +406,7 @@ void Form3::writeListRow(int row, const db::Recordset& rs)
     FlexGrid* grid = MSFlexGrid1;
     const QVariant id = rs.field(material::ID);
     if (!id.isNull())
-        grid->setTextMatrix(row, ColId, conv::format(id.toLongLong(), "0000"));
+        grid->setTextMatrix(row, ColId, material::idText(id));
     for (int c = 1; c <= ColCheck; ++c)
         if (const std::optional<QString> text = cellText(rs.field(c)))
             grid->setTextMatrix(row, c, *text);

@@ -38,17 +38,10 @@ XPButton* button(QWidget* parent, const QString& name, const QString& caption, i
     return XPButton::createDesigned(parent, name, caption, left, 9240, 2175, 1215);
 }
 
-// A field as a single-precision number; a Null or unreadable field gives 0.
+// A stored figure; one that holds no number counts 0.
 float singleOf(const QVariant& field)
 {
-    const std::optional<double> number = conv::toNumber(field);
-    return number ? float(*number) : 0.0f;
-}
-
-// The identifier formatted "0000": a whole number, so its digits padded with zeros.
-QString idText(qint64 id)
-{
-    return id >= 0 ? QString::number(id).rightJustified(4, QLatin1Char('0')) : conv::format(id, "0000");
+    return material::storedSingle(field).value_or(0.0f);
 }
 
 // One listed material as the grid shows it.
@@ -56,7 +49,7 @@ std::vector<QString> shortageRow(const db::Recordset& rs)
 {
     std::vector<QString> cells;
     cells.reserve(Form8::kColumns);
-    cells.push_back(idText(rs.field(material::ID).toLongLong()));
+    cells.push_back(material::idText(rs.field(material::ID)));
     for (int i = material::Perigrafi; i <= material::tmpNum1; ++i)
         cells.push_back(SafeTrim(rs.field(i)));
     cells[Form8::ColCheck] = rs.field(material::exeielegxo).toInt() != 0 ? "ok" : "--";
@@ -218,13 +211,14 @@ void Form8::Combo5_Click()
     FillShortageGrid();
 }
 
-QString Form8::shortageQuery() const
+void Form8::openShortages(db::Recordset& rs) const
 {
     const int supplier = std::max(Combo5->currentIndex(), 0);
     if (supplier == 0)
-        return "select * from protesyles where exeielegxo=True and mystock<minstock order by ID";
-    return "select * from protesyles where promitheftis=" + conv::format(supplier, "0")
-           + " and exeielegxo=True and mystock<minstock order by ID";
+        rs.Open("select * from protesyles where exeielegxo=True and mystock<minstock order by ID", gConnStock);
+    else
+        rs.Open("select * from protesyles where promitheftis=? and exeielegxo=True and mystock<minstock order by ID",
+                gConnStock, {supplier});
 }
 
 void Form8::FillShortageGrid()
@@ -237,7 +231,7 @@ void Form8::FillShortageGrid()
         const Hourglass hourglass;
         try {
             db::Recordset rs;
-            rs.Open(shortageQuery(), gConnStock);
+            openShortages(rs);
             rows.reserve(std::size_t(rs.RecordCount()));
             for (; !rs.Eof(); rs.MoveNext())
                 rows.push_back(shortageRow(rs));

@@ -13,6 +13,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class XPButton;
+namespace db {
+class Recordset;
+}
 
 class Form8 : public QWidget, public SingleInstance<Form8> {
     Q_OBJECT
@@ -77,8 +80,9 @@ private:
     void buildControls();
     void setUpColumns();
     void releaseOwner();
-    QString shortageQuery() const;
     void editProposal();
+    // Opens rs on the shortages of the chosen supplier (all suppliers for the first entry).
+    void openShortages(db::Recordset& rs) const;
 
     QPointer<QWidget> owner_;
     int editRow_ = 0;   // the data row the editor was opened on (0: none)

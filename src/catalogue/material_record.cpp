@@ -2,6 +2,7 @@
 #include "core/globals.h"
 #include "core/helpers.h"
 #include "core/language.h"
+#include "platform/convert.h"
 #include "platform/database.h"
 
 #include <algorithm>
@@ -113,15 +114,16 @@ QString selectForInsert()
     return QStringLiteral("select * from protesyles where 1=0");
 }
 
+QString idText(const QVariant& id)
+{
+    return id.isNull() ? QString() : conv::wholeText(id.toLongLong(), 4);
+}
+
 std::optional<double> storedNumber(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-        return value.toDouble();
-    default:
+    if (value.isNull() || !conv::isNumber(value))
         return std::nullopt;
-    }
+    return value.toDouble();
 }
 
 std::optional<float> storedSingle(const QVariant& value)
@@ -130,6 +132,44 @@ std::optional<float> storedSingle(const QVariant& value)
     if (!number || !std::isfinite(float(*number)))
         return std::nullopt;
     return float(*number);
+}
+
+StockChange changeStock(db::Connection& connection, const QString& code, StockMove move, float quantity,
+                        const QString& description)
+{
+    db::Recordset rs;
+    openByCode(rs, connection, code);
+    if (rs.Eof())
+        return StockChange::Missing;
+    float stock = quantity;
+    if (move == StockMove::Add) {
+        const std::optional<float> current = storedSingle(rs.field("mystock"));
+        if (!current)
+            return StockChange::StockUnreadable;
+        stock = *current + quantity;
+    }
+    if (!std::isfinite(stock))
+        return StockChange::OutOfRange;
+    rs.setField("mystock", stock);
+    if (!description.isEmpty())
+        rs.setField("Perigrafi", description);
+    rs.Update();
+    rs.Close();
+    return StockChange::Applied;
+}
+
+void addNew(db::Recordset& rs, const NewMaterial& material)
+{
+    rs.AddNew();
+    rs.setField("kodikos", material.code);
+    rs.setField("Perigrafi", material.description);
+    rs.setField("kodikos2", QString());
+    for (const char* field : {"Axia", "Axia2", "nomisma", "typosyli", "monadametr", "minstock", "maxstock"})
+        rs.setField(field, qint16(0));
+    rs.setField("mystock", material.stock);
+    rs.setField("promitheftis", qint16(material.supplier));
+    rs.setField("exeielegxo", material.controlled);
+    rs.Update();
 }
 
 } // namespace material

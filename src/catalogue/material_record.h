@@ -55,6 +55,10 @@ inline constexpr int kUnitPieces = 0;   // "TEM"
 // Throws db::DatabaseError when the table cannot be read.
 QStringList currencyList();
 
+// The identifier as every list shows it, formatted "0000": at least four digits. Null (no
+// identifier) is empty.
+QString idText(const QVariant& id);
+
 // A figure as the database holds it: a number. A text (even "10,5") or Null is none, so that
 // no regional reading guesses at what another tool wrote into a numeric field.
 std::optional<double> storedNumber(const QVariant& value);
@@ -85,5 +89,30 @@ void openById(db::Recordset& rs, db::Connection& connection, long id);
 // The statement new materials are added through: it reads no rows, so that adding one to a
 // large catalogue costs no reading of it.
 QString selectForInsert();
+
+// How a stock changes: by a quantity added (negative to take away), or replaced by a figure.
+enum class StockMove { Add, Replace };
+// What became of one material's stock change.
+enum class StockChange { Missing, Applied, OutOfRange, StockUnreadable };
+// Changes the stock of the material with this code (as openByCode finds it): the stored stock
+// plus the quantity, or the quantity itself. A stored stock that is no number where the change
+// starts from it, or a new figure beyond the single range, leaves the material as it is. A
+// description, when given, is written with the stock. Throws db::DatabaseError when the
+// look-up or the write cannot run.
+StockChange changeStock(db::Connection& connection, const QString& code, StockMove move, float quantity,
+                        const QString& description = {});
+
+// A material that the job or the invoice window adds for a code the catalogue lacks. Every
+// field not given here starts at zero or empty, whatever the file's own defaults are.
+struct NewMaterial {
+    QString code;
+    QString description;
+    float stock = 0;
+    int supplier = 0;   // the supplier's list position, 0 for none
+    bool controlled = false;
+};
+// Adds it as a new row of rs (open on selectForInsert()) and stores it. Throws
+// db::DatabaseError when the row cannot be stored; the new row is then still pending in rs.
+void addNew(db::Recordset& rs, const NewMaterial& material);
 
 } // namespace material

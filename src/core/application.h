@@ -3,7 +3,8 @@
 // The windows connect every handler through reportingFailures, which shows a failure and
 // keeps the window working; the application's event delivery is only the last guard of the
 // rule that no failure ends the program: an exception that an event handler lets through is
-// shown in a message box and the event loop goes on.
+// shown in a message box and the event loop goes on. Every failure box speaks Greek (a
+// program fault's own text goes to standard error), and no failure box opens over another.
 
 #include <QApplication>
 #include <functional>
@@ -18,7 +19,8 @@ public:
 };
 
 // Runs one delivery; an exception it lets through becomes a critical message box, and the
-// delivery then counts as not handled.
+// delivery then counts as not handled. The same failure again is not shown again (a repaint
+// that fails would otherwise open a box on every repaint).
 bool deliverReportingFailures(const std::function<bool()>& deliver);
 
 // Runs one piece of a window's work. A failure it lets through is shown in a critical message

@@ -84,20 +84,16 @@ QString PadText(const QString& text, int width, const QString& padChar, bool pad
 
 QString SafeTrim(const QVariant& value)
 {
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:   // Null
+    if (value.isNull())
         return {};
-    case QMetaType::QString:
+    if (value.typeId() == QMetaType::QString)
         return conv::trimBlanks(qvariant_cast<QString>(value));
     // REAL fields hold the system's single-precision figures: they read as a single's text.
-    case QMetaType::Double:
-    case QMetaType::Float:
+    if (conv::isFraction(value))
         return conv::singleText(float(value.toDouble()));
-    case QMetaType::LongLong:
-        return conv::wholeText(qvariant_cast<qint64>(value));
-    default:
-        return value.isNull() ? QString() : conv::trimBlanks(value.toString());
-    }
+    if (conv::isWholeNumber(value))
+        return conv::wholeText(value.toLongLong());
+    return conv::trimBlanks(value.toString());
 }
 
 void Pause(float seconds)

@@ -23,8 +23,6 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -324,18 +322,15 @@ std::uint8_t LookupMaterial(const QString& code)
 
 Deduction DeductStockChecked(const QString& code, float quantity)
 {
-    db::Recordset rs;
-    material::openByCode(rs, gConnStock, code);
-    if (rs.Eof())
-        return Deduction::Done;
-    const std::optional<float> stock = material::storedSingle(rs.field("mystock"));
-    if (!stock)
+    switch (material::changeStock(gConnStock, code, material::StockMove::Add, -quantity)) {
+    case material::StockChange::StockUnreadable:
         return Deduction::StockUnreadable;
-    const float rest = *stock - quantity;
-    if (!std::isfinite(rest))
+    case material::StockChange::OutOfRange:
         return Deduction::BeyondRange;
-    rs.setField("mystock", double(rest));
-    rs.Update();
+    case material::StockChange::Missing:
+    case material::StockChange::Applied:
+        break;
+    }
     return Deduction::Done;
 }
 

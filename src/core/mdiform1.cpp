@@ -379,7 +379,7 @@ void MDIForm1::Check2_Click()
 void MDIForm1::closeEvent(QCloseEvent* event)
 {
     bool cancel = false;
-    MDIForm_QueryUnload(cancel);
+    runReportingFailures([&] { MDIForm_QueryUnload(cancel); });
     if (cancel)
         event->ignore();
     else

@@ -1,4 +1,5 @@
 #include "core/mousewheel.h"
+#include "core/application.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -96,8 +97,10 @@ private:
         const int x = screen.x() & 0xFFFF;
         const int y = std::int16_t(screen.y() & 0xFFFF);
         // A window without the method is simply not called.
-        QMetaObject::invokeMethod(form_.data(), "MouseWheel", Qt::DirectConnection, Q_ARG(int, keyFlags(event)),
-                                  Q_ARG(int, rotation), Q_ARG(int, x), Q_ARG(int, y));
+        runReportingFailures([&] {
+            QMetaObject::invokeMethod(form_.data(), "MouseWheel", Qt::DirectConnection, Q_ARG(int, keyFlags(event)),
+                                      Q_ARG(int, rotation), Q_ARG(int, x), Q_ARG(int, y));
+        });
     }
 
     QPointer<QWidget> form_;

@@ -466,14 +466,7 @@ std::optional<QString> Form1::insertNewMaterial(db::Recordset& rs, int r)
 {
     const FlexGrid* missing = MSFlexGrid1[lookup::Missing];
     try {
-        rs.AddNew();
-        rs.setField("Perigrafi", missing->TextMatrix(r, ColDescription));
-        rs.setField("kodikos", missing->TextMatrix(r, ColCode));
-        rs.setField("kodikos2", QString());
-        for (const char* field : {"Axia", "Axia2", "nomisma", "typosyli", "monadametr", "promitheftis",
-                                  "mystock", "minstock", "maxstock", "exeielegxo"})
-            rs.setField(field, qint16(0));
-        rs.Update();
+        material::addNew(rs, {missing->TextMatrix(r, ColCode), missing->TextMatrix(r, ColDescription)});
         return std::nullopt;
     } catch (const db::DatabaseError& error) {
         rs.CancelUpdate();

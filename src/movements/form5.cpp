@@ -31,7 +31,6 @@
 #include <QMimeData>
 #include <QRadioButton>
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <stdexcept>
 
@@ -553,31 +552,15 @@ std::optional<Form5::UpdateCounts> Form5::applyInvoice(QString& error)
     return counts;
 }
 
-// One material's stock change; a sum beyond the single-precision range, or a stored stock
-// that is no number where the change starts from it, leaves the material as it is. Throws
-// db::DatabaseError when the look-up or the change cannot run.
+// One material's stock change by the window's action; a description long enough to count
+// replaces the catalogue's. Throws db::DatabaseError when the look-up or the change cannot run.
 Form5::Change Form5::ApplyStockChange(const QString& code, float quantity, const QString& description)
 {
-    db::Recordset rs;
-    material::openByCode(rs, gConnStock, code);
-    if (rs.Eof())
-        return Change::Missing;
-    float stock = quantity;
-    if (ActionMode != Replace) {
-        const std::optional<float> current = material::storedSingle(rs.field("mystock"));
-        if (!current)
-            return Change::StockUnreadable;
-        stock = ActionMode == Add ? *current + quantity : *current - quantity;
-    }
-    if (!std::isfinite(stock))
-        return Change::OutOfRange;
-    rs.setField("mystock", stock);
     const QString trimmed = conv::trimBlanks(description);
-    if (trimmed.size() > kShortestIgnoredDescription)
-        rs.setField("Perigrafi", trimmed);
-    rs.Update();
-    rs.Close();
-    return Change::Applied;
+    return material::changeStock(gConnStock, code,
+                                 ActionMode == Replace ? material::StockMove::Replace : material::StockMove::Add,
+                                 ActionMode == Subtract ? -quantity : quantity,
+                                 trimmed.size() > kShortestIgnoredDescription ? trimmed : QString());
 }
 
 // A code met twice in one invoice becomes one new material with the sum of its quantities
@@ -674,19 +657,8 @@ bool Form5::insertNewMaterials(QString& error)
         db::Recordset rs;
         // An empty keyset: adding rows needs no read of the catalogue.
         rs.Open(material::selectForInsert(), gConnStock, 1, 3);
-        for (const NewMaterial& m : newMaterials_) {
-            rs.AddNew();
-            rs.setField("kodikos", m.code);
-            rs.setField("mystock", m.quantity);
-            rs.setField("Perigrafi", m.description);
-            rs.setField("Axia", 0);
-            rs.setField("promitheftis", qint16(Combo5->currentIndex()));
-            rs.setField("minstock", 0);
-            rs.setField("maxstock", 0);
-            rs.setField("exeielegxo", Check1->isChecked());
-            rs.setField("typosyli", 0);
-            rs.Update();
-        }
+        for (const NewMaterial& m : newMaterials_)
+            material::addNew(rs, {m.code, m.description, m.quantity, Combo5->currentIndex(), Check1->isChecked()});
         rs.Close();
         transaction.Commit();
     } catch (const db::DatabaseError& e) {

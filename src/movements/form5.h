@@ -4,6 +4,7 @@
 // that adds each quantity to the stock, replaces it or subtracts it. Codes the catalogue
 // lacks are listed and can then be inserted as new materials.
 
+#include "catalogue/material_record.h"
 #include "core/forms.h"
 #include <QString>
 #include <QVector>
@@ -124,7 +125,7 @@ private:
 
     // The whole invoice in one transaction; nullopt when the database refused it.
     std::optional<UpdateCounts> applyInvoice(QString& error);
-    enum class Change { Missing, Applied, OutOfRange, StockUnreadable };
+    using Change = material::StockChange;
     Change ApplyStockChange(const QString& code, float quantity, const QString& description);
     void addNewMaterial(const InvoiceRow& row);
     void clearNewMaterials();

@@ -299,7 +299,7 @@ bool Form7::eventFilter(QObject* watched, QEvent* event)
         openingKey = 0;
     if (watched == Text1 && event->type() == QEvent::KeyRelease) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        Text1_KeyUp(keyCode(key), units::shiftCode(key->modifiers()));
+        runReportingFailures([&] { Text1_KeyUp(keyCode(key), units::shiftCode(key->modifiers())); });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -518,6 +518,31 @@ std::optional<quint8> toByte(double value)
     return roundedTo<quint8>(value);
 }
 
+bool isWholeNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isFraction(const QVariant& value)
+{
+    return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float;
+}
+
 std::optional<double> toNumber(const QVariant& value)
 {
     if (value.isNull() || !value.isValid())
@@ -529,22 +554,8 @@ std::optional<double> toNumber(const QVariant& value)
         return parseNumber(QString::fromUtf8(value.toByteArray()));
     case QMetaType::Bool:
         return value.toBool() ? -1.0 : 0.0;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return value.toDouble();
     default:
-        return std::nullopt;
+        return isNumber(value) ? std::optional(value.toDouble()) : std::nullopt;
     }
 }
 

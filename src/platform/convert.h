@@ -69,6 +69,16 @@ std::optional<qint32> toInt32(double value);
 std::optional<quint8> toByte(double value);
 double roundHalfEven(double value);
 
+// The kinds of value that hold a number, whatever reads them (the database layer, the
+// conversions, the material record): a whole number of any width, or a fraction in single or
+// double precision. A Boolean, a text, a blob or Null holds none.
+bool isWholeNumber(const QVariant& value);
+bool isFraction(const QVariant& value);
+inline bool isNumber(const QVariant& value)
+{
+    return isWholeNumber(value) || isFraction(value);
+}
+
 // A variant (database field, text) as a number: a number as it is (a boolean True is -1),
 // a text parsed regionally; Null, empty or non-numeric: nullopt.
 std::optional<double> toNumber(const QVariant& value);

@@ -233,23 +233,8 @@ ResultColumns resultColumns(sqlite3_stmt* stmt, int first)
 // reads back as the same single, so every reader sees 40.8 and not 40.7999992370605.
 QVariant singleValue(const QVariant& value)
 {
-    if (!value.isValid() || value.isNull())
+    if (value.isNull() || !conv::isNumber(value))
         return value;
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        break;
-    default:
-        return value;
-    }
     return conv::shortestSingleValue(value.toFloat());
 }
 

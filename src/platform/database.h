@@ -4,13 +4,14 @@
 // run one "select * from T ..." each, keep a copy of the rows read with their rowids,
 // move over them, read and assign fields, and write a row back by its rowid.
 
+#include "platform/failure.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 struct sqlite3;
@@ -20,9 +21,9 @@ namespace db {
 
 // A statement that cannot run, a file that is not a database, a move past the end.
 // what() says why in the user's words (platform/failure.h), UTF-8 encoded.
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public failure::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using failure::Error::Error;
 };
 
 // Values bound to a statement's "?" marks, in the order of the marks.

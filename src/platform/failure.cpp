@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace failure {
 
@@ -18,6 +19,8 @@ const QString kMissing = QStringLiteral("Το αρχείο ή ο φάκελος 
 const QString kPermission = QStringLiteral("Δεν υπάρχει άδεια πρόσβασης στο αρχείο ή στον φάκελο.");
 const QString kDiskError = QStringLiteral("Σφάλμα ανάγνωσης ή εγγραφής στον δίσκο.");
 const QString kMemory = QStringLiteral("Δεν υπάρχει αρκετή μνήμη.");
+const QString kProgramFault = QStringLiteral("Εσωτερικό σφάλμα του προγράμματος.");
+const QString kUnexpected = QStringLiteral("Απρόβλεπτο σφάλμα.");
 const QString kCannotOpen = QStringLiteral("Το αρχείο δεν ανοίγει.");
 const QString kMoved = QStringLiteral("Το αρχείο της βάσης δεδομένων αντικαταστάθηκε ή διαγράφηκε από άλλο "
                                       "πρόγραμμα ενώ ήταν ανοιχτό (για παράδειγμα από τη διαγραφή της βάσης σε "
@@ -166,6 +169,34 @@ QString fileText(const QString& qtErrorString)
     }
     // Qt's own words for the rest are English: they stay out of the box.
     return QStringLiteral("Η ενέργεια στο αρχείο απέτυχε για λόγο που δεν αναγνωρίστηκε.");
+}
+
+QString exceptionText(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error& error) {
+        return QString::fromUtf8(error.what());
+    } catch (const std::bad_alloc&) {
+        return kMemory;
+    } catch (const std::exception&) {
+        return kProgramFault;
+    } catch (...) {
+        return kUnexpected;
+    }
+}
+
+QString exceptionDetails(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const Error&) {
+        return {};
+    } catch (const std::exception& error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("an exception of no standard type");
+    }
 }
 
 } // namespace failure

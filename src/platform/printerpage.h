@@ -4,6 +4,8 @@
 // boxes, new pages and the end of the document. Drawn with QPainter on a QPrinter: the
 // named printer, or a PDF file while a test or a benchmark redirects printing there.
 
+#include "platform/failure.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
@@ -11,7 +13,6 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 class QPainter;
@@ -19,9 +20,9 @@ class QPrinter;
 
 // No printer to print on, or the printer refused to start the document; what() says which
 // in the user's words.
-class PrinterError : public std::runtime_error {
+class PrinterError : public failure::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using failure::Error::Error;
 };
 
 class PrinterPage {

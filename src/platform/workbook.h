@@ -4,17 +4,18 @@
 // thin cell borders and row fills. The sheet is kept in memory and written by Save, so a
 // cell's border and its row's fill combine whatever order they were set in.
 
+#include "platform/failure.h"
+
 #include <QColor>
 #include <QString>
 #include <map>
-#include <stdexcept>
 #include <variant>
 #include <vector>
 
 // The file could not be written; what() names it and says why.
-class WorkbookError : public std::runtime_error {
+class WorkbookError : public failure::Error {
 public:
-    using std::runtime_error::runtime_error;
+    using failure::Error::Error;
 };
 
 class Workbook {

@@ -3,6 +3,7 @@
 #include "controls/xpbutton.h"
 #include "core/globals.h"
 #include "core/mdiform1.h"
+#include "support/pressbutton.h"
 #include "support/testenv.h"
 #include <QAccessible>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 namespace {
 
 using testenv::DataFolder;
+using testenv::pressButton;
 
 // Input as a user gives it, delivered straight to the widget.
 void keyClick(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = {},
@@ -370,7 +372,7 @@ TEST_F(SuppliersWindow, ReturnWithoutMainWindowUnloads)
     Form2& form = open();
     bool destroyed = false;
     QObject::connect(&form, &QObject::destroyed, [&destroyed] { destroyed = true; });
-    form.Command1_Click();
+    ASSERT_TRUE(pressButton(&form, "Command1"));
     EXPECT_EQ(Form2::instance(), nullptr);
     EXPECT_FALSE(form.isVisible());
     form_.release();   // deleted once control is back in the event loop

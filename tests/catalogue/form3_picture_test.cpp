@@ -4,6 +4,7 @@
 #include "platform/filedialog.h"
 #include "platform/flexgrid.h"
 #include "platform/screenclip.h"
+#include "support/pressbutton.h"
 #include "support/testenv.h"
 #include <QApplication>
 #include <QClipboard>
@@ -20,6 +21,7 @@
 namespace {
 
 using testenv::DataFolder;
+using testenv::pressButton;
 
 QImage filled(int width, int height, Qt::GlobalColor color = Qt::red)
 {
@@ -54,7 +56,7 @@ struct Fixture {
     void modify(int row)
     {
         form->MSFlexGrid1->setRow(row);
-        form->Command2_Click();
+        ASSERT_TRUE(pressButton(form, "Command2"));
     }
 };
 
@@ -72,21 +74,21 @@ TEST(Form3Picture, ModifyShowsThePictureAndSaveWritesOrDeletesIt)
     EXPECT_EQ(f.form->Picture2->picture().size(), QSize(400, 300));
     EXPECT_FALSE(f.form->ImageX[1]->isHidden());
     // An unchanged save leaves the larger stored picture alone.
-    f.form->Command7_Click();
+    ASSERT_TRUE(pressButton(f.form, "Command7"));
     EXPECT_EQ(fileBytes(shared), stored);
 
     // The same code written otherwise shares the file.
     f.form->setText1(1, "AB 12");
-    f.form->Command7_Click();
+    ASSERT_TRUE(pressButton(f.form, "Command7"));
     EXPECT_EQ(fileBytes(shared), stored);
 
     QApplication::clipboard()->setImage(filled(60, 60));
     f.form->ImageX[1]->click();
-    f.form->Command7_Click();
+    ASSERT_TRUE(pressButton(f.form, "Command7"));
     EXPECT_EQ(QImage(shared).size(), QSize(177, 177));
 
     f.form->ImageX[0]->click();
-    f.form->Command7_Click();
+    ASSERT_TRUE(pressButton(f.form, "Command7"));
     EXPECT_FALSE(QFile::exists(shared));
     EXPECT_EQ(f.boxes.count(), 0);
 }
@@ -95,7 +97,7 @@ TEST(Form3Picture, ANewMaterialWritesNoPicture)
 {
     Fixture f({"X9"});
     f.modify(1);
-    f.form->Command4_Click();
+    f.form->Command4_Click();   // the list's New, which the open editor covers
     EXPECT_TRUE(f.form->ImageX[1]->isHidden());
     EXPECT_FALSE(f.form->Picture2->hasPicture());
     f.form->setText1(0, "New item");
@@ -103,7 +105,7 @@ TEST(Form3Picture, ANewMaterialWritesNoPicture)
     QApplication::clipboard()->setImage(filled(60, 60));
     f.form->ImageX_Click(1);
     ASSERT_TRUE(f.form->Picture2->hasPicture());
-    f.form->Command7_Click();
+    ASSERT_TRUE(pressButton(f.form, "Command7"));
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select count(*) from protesyles where kodikos='N1'").toInt(), 1);
     EXPECT_EQ(QDir(gAppPath + "/myimages").entryList(QDir::Files), QStringList());
 }
@@ -203,6 +205,6 @@ TEST(Form3Picture, APictureThatCannotBeReadKeepsTheStoredOne)
     EXPECT_EQ(f.boxes.count(), 2);
 
     ASSERT_TRUE(f.form->Picture2->hasPicture());
-    f.form->Command7_Click();
+    ASSERT_TRUE(pressButton(f.form, "Command7"));
     EXPECT_EQ(fileBytes(stored), before);
 }

@@ -6,6 +6,7 @@
 #include "core/mdiform1.h"
 #include "platform/flexgrid.h"
 #include "platform/units.h"
+#include "support/pressbutton.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -31,6 +32,7 @@
 namespace {
 
 using testenv::DataFolder;
+using testenv::pressButton;
 
 struct Material {
     long id;
@@ -78,8 +80,7 @@ protected:
     // Opens the window from the main menu, as the user does.
     Form3& open()
     {
-        main_.show();
-        main_.Command2_Click(0);
+        EXPECT_TRUE(pressButton(&main_, "Command2(0)"));
         Form3* form = Form3::instance();
         EXPECT_NE(form, nullptr);
         QApplication::processEvents();
@@ -175,7 +176,7 @@ TEST_F(MaterialsWindow, MenuOpensTheListAndReturnGoesBackHome)
     EXPECT_EQ(form.Combo6->currentText(), "-ΟΛΑ-");
     EXPECT_TRUE(form.Option1[1]->isChecked());
 
-    emit form.Command1->Click();
+    ASSERT_TRUE(pressButton(&form, "Command1"));
     QApplication::processEvents();
     EXPECT_EQ(Form3::instance(), nullptr);
     EXPECT_TRUE(main_.Picture1->isVisible());
@@ -186,18 +187,18 @@ TEST_F(MaterialsWindow, OrderOpensTheShortageListOverTheListWhichWaitsUntilItGoe
 {
     insert({3, "Handle", "HD-3", 0, 4, true});
     Form3& form = open();
-    emit form.XPButton5->Click();
+    ASSERT_TRUE(pressButton(&form, "XPButton5"));
     Form8* shortages = Form8::instance();
     ASSERT_NE(shortages, nullptr);
     EXPECT_FALSE(form.isEnabled());
     EXPECT_EQ(shortages->MSFlexGrid1->TextMatrix(1, 1), "Handle");
 
-    emit shortages->Command1->Click();   // its return
+    ASSERT_TRUE(pressButton(shortages, "Command1"));   // its return
     QApplication::processEvents();
     EXPECT_EQ(Form8::instance(), nullptr);
     EXPECT_TRUE(form.isEnabled());
 
-    emit form.XPButton5->Click();   // gone any other way: its sub-window closed
+    ASSERT_TRUE(pressButton(&form, "XPButton5"));   // gone any other way: its sub-window closed
     ASSERT_NE(Form8::instance(), nullptr);
     delete Form8::instance()->parentWidget();
     EXPECT_TRUE(form.isEnabled());
@@ -240,6 +241,20 @@ TEST_F(MaterialsWindow, ColoursShortagesAndMaterialsBelowMinimumAndCountsThem)
     units::setBackColor(Form3::instance()->Shape4[0], 0x00FF00);
     Form3::instance()->Combo5_Click();
     EXPECT_EQ(backColor(1, 0), 0x00FF00u);
+}
+
+// A figure that another tool stored as text is no number to the list, as to the invoice and
+// the withdrawal, however the regional settings would read it.
+TEST_F(MaterialsWindow, AFigureStoredAsTextIsNoNumberToTheList)
+{
+    const GreekSettings greek;
+    DataFolder::exec(gConnStock, "insert into protesyles (ID, Perigrafi, kodikos, mystock, minstock, exeielegxo) "
+                                 "values (1, 'Text', 'T', '0,5', 1, 1), (2, 'Short', 'S', 0.5, 1, 1)");
+    open();
+    EXPECT_EQ(grid().TextMatrix(1, 10), "0,5");
+    EXPECT_EQ(backColor(1, 0), 0u);
+    EXPECT_EQ(backColor(2, 0), Form3::kBelowMinimumColor);
+    EXPECT_EQ(main_.panel1Text(), "Σύνολο:2 |  έλλειψη:0 |  ελάχιστα:1 |  προς παραγγελία:1");
 }
 
 TEST_F(MaterialsWindow, FiltersAndHeaderClicksChooseTheQuery)
@@ -308,21 +323,21 @@ TEST_F(MaterialsWindow, FindMovesThroughTheMatchesAndStartsOverSilently)
         int row, top;
     } const steps[] = {{3, 1}, {20, 12}, {60, 52}};
     for (const Step& step : steps) {
-        emit form.XPButton1->Click();
+        ASSERT_TRUE(pressButton(&form, "XPButton1"));
         EXPECT_EQ(grid().Row(), step.row);
         EXPECT_EQ(grid().TopRow(), step.top);
         EXPECT_EQ(grid().Col(), 0);
         EXPECT_EQ(grid().ColSel(), 7);
     }
-    emit form.XPButton1->Click();   // nothing further: back to the top, no message
+    ASSERT_TRUE(pressButton(&form, "XPButton1"));   // nothing further: back to the top, no message
     EXPECT_EQ(grid().TopRow(), 1);
     EXPECT_EQ(grid().ColSel(), 0);
     EXPECT_EQ(boxes_.count(), 0);
-    emit form.XPButton1->Click();
+    ASSERT_TRUE(pressButton(&form, "XPButton1"));
     EXPECT_EQ(grid().Row(), 3);
 
     form.setText1(8, "   ");
-    emit form.XPButton1->Click();
+    ASSERT_TRUE(pressButton(&form, "XPButton1"));
     EXPECT_EQ(grid().Row(), 3);
 }
 
@@ -330,7 +345,7 @@ TEST_F(MaterialsWindow, FindAndTheWheelOnAnEmptyListDoNothing)
 {
     Form3& form = open();
     form.setText1(8, "x");
-    emit form.XPButton1->Click();
+    ASSERT_TRUE(pressButton(&form, "XPButton1"));
     grid().setFocus();
     form.MouseWheel(0, -120, 0, 0);
     EXPECT_EQ(grid().Rows(), 1);
@@ -393,7 +408,7 @@ TEST_F(MaterialsWindow, CopyPutsTheListOrItsShortagesOnTheClipboard)
     insert({2, "Empty", "E-1", 0, 0, true});
     insert({3, "Free", "F-1", -4, 0, false});
     Form3& form = open();
-    emit form.XPButton2->Click();
+    ASSERT_TRUE(pressButton(&form, "XPButton2"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "id\tPERIGRAFI\tKODIKOS\tStock\t\t\n"
               "0001\tShort\tS-1\t-1\t\t\n"
@@ -405,7 +420,7 @@ TEST_F(MaterialsWindow, CopyPutsTheListOrItsShortagesOnTheClipboard)
     EXPECT_EQ(boxes_.last().title, "Μήνυμα");
 
     form.Option1[0]->setChecked(true);
-    emit form.XPButton2->Click();
+    ASSERT_TRUE(pressButton(&form, "XPButton2"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0001\tShort\tS-1\t-1\t\t\n");
     EXPECT_EQ(gShortageOnly, 0);
     for (qint16 flag : gColumnSelected)
@@ -475,14 +490,14 @@ TEST_F(MaterialsWindow, DeleteAsksAndRemovesOnlyTheSelectedMaterial)
     clickCell(3, 1);
     clickCell(1, 1, Qt::RightButton);   // does not select
     boxes_.answerNext(msgbox::No);
-    emit form.XPButton3->Click();
+    ASSERT_TRUE(pressButton(&form, "XPButton3"));
     ASSERT_EQ(boxes_.count(), 1);
     EXPECT_EQ(boxes_.last().text, "Να σβηστεί το επιλεγμένο στοιχείο;\nB  Two");
     EXPECT_EQ(boxes_.last().style, 52);
     EXPECT_EQ(boxes_.last().title, "Προσοχή");
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select count(*) from protesyles").toInt(), 3);
 
-    emit form.XPButton3->Click();
+    ASSERT_TRUE(pressButton(&form, "XPButton3"));
     EXPECT_EQ(column(0), (QStringList {"0001", "40000"}));   // refilled by identifier
     EXPECT_TRUE(stored(2, "ID").isNull());
     EXPECT_EQ(main_.panel1Text(), "Σύνολο:2 |  έλλειψη:0 |  ελάχιστα:0 |  προς παραγγελία:0");
@@ -492,7 +507,7 @@ TEST_F(MaterialsWindow, TheFirstNewMaterialOfAnEmptyListKeepsTheHeaders)
 {
     Form3& form = open();
     form.Combo5->setCurrentIndex(3);
-    emit form.Command4->Click();
+    ASSERT_TRUE(pressButton(&form, "Command4"));
     EXPECT_TRUE(form.Frame1->isVisible());
     EXPECT_EQ(form.Frame1->pos(), QPoint(0, 0));
     EXPECT_FALSE(form.Command6[0]->isVisible());
@@ -500,11 +515,11 @@ TEST_F(MaterialsWindow, TheFirstNewMaterialOfAnEmptyListKeepsTheHeaders)
     EXPECT_EQ(form.Text1(4), "");
     EXPECT_EQ(form.Combo3->currentIndex(), 3);
 
-    emit form.Command7->Click();   // no description: nothing happens
+    ASSERT_TRUE(pressButton(&form, "Command7"));   // no description: nothing happens
     EXPECT_TRUE(form.Frame1->isVisible());
     form.setText1(0, "  Sash O'Neil'; drop table protesyles; --  ");
     form.setText1(1, QString(200, u'K'));
-    emit form.Command7->Click();
+    ASSERT_TRUE(pressButton(&form, "Command7"));
     EXPECT_FALSE(form.Frame1->isVisible());
     EXPECT_FALSE(form.isNewMode());
     ASSERT_EQ(grid().Rows(), 2);
@@ -532,18 +547,40 @@ TEST_F(MaterialsWindow, SaveStoresTheMaterialShownWhateverRowIsCurrent)
     QApplication::sendEvent(&grid(), &down);
     ASSERT_EQ(grid().Row(), 2);
     form.setText1(0, "One changed");
-    emit form.Command7->Click();
+    ASSERT_TRUE(pressButton(&form, "Command7"));
     EXPECT_EQ(stored(1, "Perigrafi").toString(), "One changed");
     EXPECT_EQ(stored(2, "Perigrafi").toString(), "Two");
     EXPECT_EQ(grid().TextMatrix(1, 1), "One changed");
     EXPECT_EQ(grid().TextMatrix(2, 1), "Two");
     EXPECT_TRUE(form.Frame1->isVisible());   // a changed material stays on show
 
-    emit form.Command6[1]->Click();          // next: from the current row 2 there is none
+    ASSERT_TRUE(pressButton(&form, "Command6(1)"));          // next: from the current row 2 there is none
     EXPECT_EQ(form.Label2->text(), "1");
-    emit form.Command6[0]->Click();
+    ASSERT_TRUE(pressButton(&form, "Command6(0)"));
     EXPECT_EQ(form.Label2->text(), "1");
     EXPECT_EQ(form.Text1(0), "One changed");
+}
+
+// The editor lies over the list: while it shows, the list's buttons cannot be pressed; when
+// it goes, the list has them back, and the focus returns to the button that opened it.
+TEST_F(MaterialsWindow, TheEditorTakesTheListAwayAndGivesItBack)
+{
+    insert({5, "Frame", "F"});
+    Form3& form = open();
+    clickCell(1, 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(pressButton(&form, "Command2"));
+        ASSERT_FALSE(form.Frame1->isHidden());
+        for (const char* covered : {"Command2", "Command4", "XPButton3", "Command1"})
+            EXPECT_FALSE(pressButton(&form, covered)) << covered;
+        EXPECT_TRUE(form.Frame1->isAncestorOf(QApplication::focusWidget()));
+
+        ASSERT_TRUE(pressButton(&form, "Command5"));
+        EXPECT_TRUE(form.Frame1->isHidden());
+        EXPECT_EQ(QApplication::focusWidget(), form.Command2);
+    }
+    EXPECT_EQ(boxes_.count(), 0);
 }
 
 TEST_F(MaterialsWindow, SaveLeavesEveryFieldItCannotReadAsItWas)
@@ -554,7 +591,7 @@ TEST_F(MaterialsWindow, SaveLeavesEveryFieldItCannotReadAsItWas)
         "monadametr, promitheftis) values (5, 'Frame', 'F', 4, 7, 3, 9, 6, 99, 2, 31)");
     Form3& form = open();
     clickCell(1, 1);
-    emit form.Command2->Click();
+    ASSERT_TRUE(pressButton(&form, "Command2"));
     EXPECT_EQ(form.Combo4->currentIndex(), -1);   // type 99 is not in the list
     EXPECT_EQ(form.Combo3->currentIndex(), -1);   // nor supplier 31
     EXPECT_EQ(form.Combo2->currentIndex(), 2);
@@ -564,7 +601,7 @@ TEST_F(MaterialsWindow, SaveLeavesEveryFieldItCannotReadAsItWas)
     form.setText1(5, "");
     form.setText1(6, "2,5");
     form.setText1(9, "1.234,8");   // grouped by thousands
-    emit form.Command7->Click();
+    ASSERT_TRUE(pressButton(&form, "Command7"));
     EXPECT_EQ(boxes_.count(), 0);
     EXPECT_EQ(stored(5, "Axia").toDouble(), 4);
     EXPECT_EQ(stored(5, "mystock").toDouble(), 7);
@@ -584,14 +621,14 @@ TEST_F(MaterialsWindow, SavingUnchangedFiguresKeepsThemAndShownFiguresReadBackWh
         "values (5, 'Frame', 'F', 40.8, 16777217, 0.1, 12345678, 3.4028235e38)");
     Form3& form = open();
     clickCell(1, 1);
-    emit form.Command2->Click();
+    ASSERT_TRUE(pressButton(&form, "Command2"));
     EXPECT_EQ(form.Text1(3), "40,8");
     EXPECT_EQ(form.Text1(4), "16777216");   // the single-precision value nearest 16777217
     EXPECT_EQ(form.Text1(5), "0,1");
     EXPECT_EQ(form.Text1(6), "12345678");
     EXPECT_EQ(form.Text1(9), "3,4028235E+38");
 
-    emit form.Command7->Click();
+    ASSERT_TRUE(pressButton(&form, "Command7"));
     EXPECT_EQ(boxes_.count(), 0);
     EXPECT_EQ(stored(5, "Axia").toDouble(), 40.8);
     EXPECT_EQ(stored(5, "mystock").toDouble(), 16777217);
@@ -602,7 +639,7 @@ TEST_F(MaterialsWindow, SavingUnchangedFiguresKeepsThemAndShownFiguresReadBackWh
     // A changed figure is stored as the single-precision value the user sees.
     form.setText1(4, "16777217");
     form.setText1(6, "12345679");
-    emit form.Command7->Click();
+    ASSERT_TRUE(pressButton(&form, "Command7"));
     EXPECT_EQ(stored(5, "mystock").toDouble(), 16777216);
     EXPECT_EQ(stored(5, "maxstock").toDouble(), 12345679);
     EXPECT_EQ(stored(5, "Axia").toDouble(), 40.8);
@@ -612,21 +649,21 @@ TEST_F(MaterialsWindow, ACodeWithAnInvisibleCharacterIsNotSaved)
 {
     insert({1, "One", "A1", 2});
     Form3& form = open();
-    emit form.Command4->Click();
+    ASSERT_TRUE(pressButton(&form, "Command4"));
     form.setText1(0, "Marked");
     form.setText1(1, QChar(0xFEFF) + QString("AB12"));
-    emit form.Command7->Click();
+    ASSERT_TRUE(pressButton(&form, "Command7"));
     ASSERT_EQ(boxes_.count(), 1);
     EXPECT_TRUE(boxes_.last().text.contains("αόρατο χαρακτήρα"));
     EXPECT_TRUE(form.Frame1->isVisible());
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select count(*) from protesyles").toInt(), 1);
 
     // A changed material keeps its code.
-    emit form.Command5->Click();
+    ASSERT_TRUE(pressButton(&form, "Command5"));
     clickCell(1, 1);
-    emit form.Command2->Click();
+    ASSERT_TRUE(pressButton(&form, "Command2"));
     form.setText1(1, "A" + QString(QChar(0x200B)) + "1");
-    emit form.Command7->Click();
+    ASSERT_TRUE(pressButton(&form, "Command7"));
     EXPECT_EQ(boxes_.count(), 2);
     EXPECT_EQ(stored(1, "kodikos").toString(), "A1");
 }
@@ -634,10 +671,10 @@ TEST_F(MaterialsWindow, ACodeWithAnInvisibleCharacterIsNotSaved)
 TEST_F(MaterialsWindow, AFailedSaveSaysSoAndKeepsWhatWasTyped)
 {
     Form3& form = open();
-    emit form.Command4->Click();
+    ASSERT_TRUE(pressButton(&form, "Command4"));
     form.setText1(0, "Kept");
     DataFolder::exec(gConnStock, "drop table protesyles");
-    emit form.Command7->Click();
+    ASSERT_TRUE(pressButton(&form, "Command7"));
     ASSERT_EQ(boxes_.count(), 1);
     EXPECT_EQ(boxes_.last().style, 16);
     EXPECT_TRUE(form.Frame1->isVisible());
@@ -653,8 +690,8 @@ TEST_F(MaterialsWindow, AnUnreadableDatabaseGivesAnEmptyListAndOneMessage)
     EXPECT_EQ(form.MSFlexGrid1->Rows(), 1);
     EXPECT_EQ(form.Combo5->count(), 1);
     EXPECT_EQ(main_.panel1Text(), "Σύνολο:0 |  έλλειψη:0 |  ελάχιστα:0 |  προς παραγγελία:0");
-    emit form.XPButton3->Click();
-    emit form.Command2->Click();
+    ASSERT_TRUE(pressButton(&form, "XPButton3"));
+    ASSERT_TRUE(pressButton(&form, "Command2"));
     EXPECT_EQ(boxes_.count(), 1);
 }
 
@@ -672,11 +709,11 @@ TEST_F(MaterialsWindow, ARowOfNullsShowsEmptyAndSavesWhatIsTyped)
     EXPECT_EQ(backColor(1, 0), 0u);
 
     clickCell(1, 1);
-    emit form.Command2->Click();
+    ASSERT_TRUE(pressButton(&form, "Command2"));
     EXPECT_EQ(form.Text1(4), "");
     EXPECT_EQ(form.Combo4->currentIndex(), -1);
     form.setText1(0, "Named");
-    emit form.Command7->Click();
+    ASSERT_TRUE(pressButton(&form, "Command7"));
     EXPECT_EQ(boxes_.count(), 0);
     EXPECT_EQ(stored(9, "Perigrafi").toString(), "Named");
     EXPECT_TRUE(stored(9, "mystock").isNull());

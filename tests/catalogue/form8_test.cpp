@@ -6,6 +6,7 @@
 #include "platform/flexgrid.h"
 #include "platform/printerpage.h"
 #include "support/readback.h"
+#include "support/pressbutton.h"
 #include "support/testenv.h"
 #include <QApplication>
 #include <QClipboard>
@@ -23,6 +24,7 @@
 namespace {
 
 using testenv::DataFolder;
+using testenv::pressButton;
 
 constexpr int kMarginTw = 567;   // the PDF page's 10 mm margin
 
@@ -125,6 +127,7 @@ TEST_F(ShortageList, ProposalsFollowTheRuleInSinglePrecision)
         {{8, "0", "10", "6.4", "0", 2}, "6,4"},
         {{9, "0.1", "1", "0.3", "0", 1}, "0,2"},   // 0.3 - 0.1 in single precision
         {{10, "2", "5", "'x'", "10"}, "3"},    // an unreadable maximum is 0, not the row before's
+        {{13, "2", "5", "20", "'10,5'"}, "18"},   // a figure stored as text is none, however it reads
         {{11, "5", "5", "20", "10"}, ""},      // stock at the minimum is no shortage
         {{12, "2", "5", "20", "10", 0, 0, false}, ""},   // no stock control
     };
@@ -168,7 +171,7 @@ TEST_F(ShortageList, PickingTheShownSupplierAgainRefills)
     open();
     form->MSFlexGrid1->setTextMatrix(1, Form8::ColOrder, "99");
     select(3, 3);
-    form->XPButton4_Click();
+    ASSERT_TRUE(pressButton(form.get(), "XPButton4"));
     ASSERT_EQ(column(Form8::ColId), (QStringList {"0001", "0002"}));
     pick(0);
     EXPECT_EQ(column(Form8::ColId), (QStringList {"0001", "0002", "0003"}));
@@ -284,18 +287,18 @@ TEST_F(ShortageList, DeleteRemovesTheSelectedRowsTopDownOnly)
     insertShortages(6);
     open();
     select(5, 3);
-    form->XPButton4_Click();
+    ASSERT_TRUE(pressButton(form.get(), "XPButton4"));
     EXPECT_EQ(column(Form8::ColId).size(), 6);
 
     select(3, 5);
-    form->XPButton4_Click();
+    ASSERT_TRUE(pressButton(form.get(), "XPButton4"));
     EXPECT_EQ(column(Form8::ColId), (QStringList {"0001", "0002", "0006"}));
     EXPECT_EQ(form->MSFlexGrid1->Row(), 1);
     EXPECT_EQ(form->MSFlexGrid1->RowSel(), 1);
 
     // Every row selected: all go, the header stays.
     select(1, 3);
-    form->XPButton4_Click();
+    ASSERT_TRUE(pressButton(form.get(), "XPButton4"));
     EXPECT_EQ(form->MSFlexGrid1->Rows(), 1);
     EXPECT_EQ(form->MSFlexGrid1->TextMatrix(0, Form8::ColId), "id");
     EXPECT_EQ(gConnStock.isOpen(), true);
@@ -307,7 +310,7 @@ TEST_F(ShortageList, OwnerIsEnabledAgainHoweverTheListGoes)
     // By the return button.
     owner.setEnabled(false);
     open();
-    form->Command1_Click();
+    ASSERT_TRUE(pressButton(form.get(), "Command1"));
     EXPECT_TRUE(owner.isEnabled());
     EXPECT_EQ(Form8::instance(), nullptr);
     form.release();   // it deletes itself
@@ -326,10 +329,10 @@ TEST_F(ShortageList, CopyAndWorkbookTakeTheListAsEdited)
     DataFolder::exec(gConnStock, "update protesyles set monadametr=2, mystock=1.5 where ID=3");
     open();
     select(2, 2);
-    form->XPButton4_Click();
+    ASSERT_TRUE(pressButton(form.get(), "XPButton4"));
     form->MSFlexGrid1->setTextMatrix(1, Form8::ColOrder, "12");
 
-    form->XPButton2_Click();
+    ASSERT_TRUE(pressButton(form.get(), "XPButton2"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "id\tPERIGRAFI\tKODIKOS\tΠαραγγελία\t\n"
               "0001\tΥλικό 001\tK001\t12\t\n"
@@ -341,7 +344,7 @@ TEST_F(ShortageList, CopyAndWorkbookTakeTheListAsEdited)
         opened = url.toLocalFile();
         return true;
     });
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form.get(), "XPButton3"));
     EXPECT_TRUE(allFlagsOn());
     ASSERT_FALSE(opened.isEmpty());
     const readback::XlsxSheet sheet(opened);
@@ -369,7 +372,7 @@ TEST_F(ShortageList, FailedWorkbookLeavesEveryFlagOn)
     notAFolder.close();
     const QByteArray tmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", notAFolder.fileName().toLocal8Bit());
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form.get(), "XPButton3"));
     qputenv("TMPDIR", tmp);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().style, 16);
@@ -401,7 +404,7 @@ TEST_F(ShortageList, PrintoutRunsOverPagesWithoutLossRepeatOrBlankPage)
     const QString path = dir.filePath("list.pdf");
     {
         const PrinterPage::PdfRedirect redirect(path);
-        form->XPButton5_Click();
+        ASSERT_TRUE(pressButton(form.get(), "XPButton5"));
     }
     ASSERT_EQ(boxes.count(), 0);
     ASSERT_EQ(readback::pdfPageCount(path), 2);
@@ -447,11 +450,11 @@ TEST_F(ShortageList, PrintoutRunsOverPagesWithoutLossRepeatOrBlankPage)
     // A list whose last row just fills the first page prints one page, not a blank second one.
     const int fitting = pages[0].size();
     select(fitting + 1, 100);
-    form->XPButton4_Click();
+    ASSERT_TRUE(pressButton(form.get(), "XPButton4"));
     const QString exact = dir.filePath("exact.pdf");
     {
         const PrinterPage::PdfRedirect redirect(exact);
-        form->XPButton5_Click();
+        ASSERT_TRUE(pressButton(form.get(), "XPButton5"));
     }
     EXPECT_EQ(readback::pdfPageCount(exact), 1);
     EXPECT_EQ(printedIds(exact).front().size(), fitting);
@@ -469,7 +472,7 @@ TEST_F(ShortageList, PrintoutKeepsCodesAndQuantitiesWhole)
     const QString path = dir.filePath("list.pdf");
     {
         const PrinterPage::PdfRedirect redirect(path);
-        form->XPButton5_Click();
+        ASSERT_TRUE(pressButton(form.get(), "XPButton5"));
     }
     QVector<readback::PdfWord> line;
     const QVector<readback::PdfWord> words = readback::pdfWords(path);
@@ -506,7 +509,7 @@ TEST_F(ShortageList, PrintoutKeepsLongCodesAndTheirQuantitiesWholeOnThePaper)
     const QString path = dir.filePath("long.pdf");
     {
         const PrinterPage::PdfRedirect redirect(path);
-        form->XPButton5_Click();
+        ASSERT_TRUE(pressButton(form.get(), "XPButton5"));
     }
     constexpr double kPaperRight = 11906 - kMarginTw + 15;   // A4 less the right margin
     const QVector<readback::PdfWord> words = readback::pdfWords(path);
@@ -553,7 +556,7 @@ TEST_F(ShortageList, NoPrinterIsTold)
     insertShortages(2);
     open();
     const PrinterPage::InstalledPrinters none({});
-    form->XPButton5_Click();
+    ASSERT_TRUE(pressButton(form.get(), "XPButton5"));
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().style, 16);
     EXPECT_TRUE(allFlagsOn());

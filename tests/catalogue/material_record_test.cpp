@@ -1,6 +1,7 @@
 #include "catalogue/material_record.h"
 #include "core/globals.h"
 #include "core/language.h"
+#include "platform/convert.h"
 #include "support/testenv.h"
 #include <gtest/gtest.h>
 
@@ -112,3 +113,89 @@ TEST(MaterialRecord, LookUpByCodeFindsOnlyThatCode)
 }
 
 } // namespace
+
+// The one stock change of the withdrawal and the invoice: from the stored stock, which must be
+// a number, or replaced by a figure, which needs none; never beyond the single range.
+TEST(MaterialRecord, StockChangeStartsFromAStoredNumberAndStaysInRange)
+{
+    using material::StockChange;
+    using material::StockMove;
+    DataFolder folder;
+    DataFolder::exec(gConnStock, "insert into protesyles (ID, Perigrafi, kodikos, mystock) values "
+                                 "(1, 'Βίδα', 'ΒΊΔΑ-1', 10), (2, 'Text', 'TEXT', '10,5'), (3, 'Edge', 'EDGE', 3e38)");
+    const struct {
+        int id;   // the material that the code finds
+        const char* code;
+        StockMove move;
+        float quantity;
+        StockChange result;
+        QVariant stock;   // as stored afterwards
+    } cases[] = {
+        {1, "βίδα-1", StockMove::Add, -2.5f, StockChange::Applied, 7.5},
+        {1, "ΒΊΔΑ-1 ", StockMove::Add, 0.1f, StockChange::Applied, 7.6},
+        {2, "TEXT", StockMove::Add, 1, StockChange::StockUnreadable, "10,5"},
+        {2, "TEXT", StockMove::Replace, 4, StockChange::Applied, 4.0},
+        {3, "EDGE", StockMove::Add, 3e38f, StockChange::OutOfRange, 3e38},
+        {4, "NONE", StockMove::Replace, 1, StockChange::Missing, QVariant()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(material::changeStock(gConnStock, c.code, c.move, c.quantity), c.result);
+        EXPECT_EQ(DataFolder::scalar(gConnStock, "select mystock from protesyles where ID=?", {c.id}), c.stock);
+    }
+    EXPECT_EQ(material::changeStock(gConnStock, "TEXT", StockMove::Add, 1, "Νέα περιγραφή"), StockChange::Applied);
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select Perigrafi || ':' || mystock from protesyles where ID=2").toString(),
+              "Νέα περιγραφή:5.0");
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select Perigrafi from protesyles where ID=1").toString(), "Βίδα");
+}
+
+// The job and the invoice window add a material the same way: what they give, and zero or
+// empty in every other field a list reads.
+TEST(MaterialRecord, NewMaterialsStartAtZeroBesideWhatIsGiven)
+{
+    DataFolder folder;
+    db::Recordset rs;
+    rs.Open(material::selectForInsert(), gConnStock, 1, 3);
+    material::addNew(rs, {"NEW-1", "Από εργασία"});
+    material::addNew(rs, {"NEW-2", "Από τιμολόγιο", 12.5f, 4, true});
+    rs.Close();
+    const QString fields = "kodikos || '|' || Perigrafi || '|' || kodikos2 || '|' || Axia || '|' || Axia2 || '|' || "
+                           "nomisma || '|' || typosyli || '|' || monadametr || '|' || promitheftis || '|' || "
+                           "mystock || '|' || minstock || '|' || maxstock || '|' || exeielegxo || '|' || tmpNum1";
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select " + fields + " from protesyles where kodikos='NEW-1'").toString(),
+              "NEW-1|Από εργασία||0.0|0.0|0|0|0|0|0.0|0.0|0.0|0|0.0");
+    EXPECT_EQ(DataFolder::scalar(gConnStock, "select " + fields + " from protesyles where kodikos='NEW-2'").toString(),
+              "NEW-2|Από τιμολόγιο||0.0|0.0|0|0|0|4|12.5|0.0|0.0|1|0.0");
+}
+
+TEST(MaterialRecord, IdentifierShowsAtLeastFourDigits)
+{
+    const std::pair<QVariant, const char*> cases[] = {
+        {qint64(7), "0007"}, {qint64(12345), "12345"}, {qint64(-5), "-0005"}, {qint64(0), "0000"}, {QVariant(), ""}};
+    for (const auto& [id, text] : cases)
+        EXPECT_EQ(material::idText(id), text) << id.toString().toStdString();
+}
+
+// A stored figure is any kind of number the database layer or a caller hands over (a field
+// assigned a 16-bit whole number reads back as one), and nothing else.
+TEST(MaterialRecord, AStoredFigureIsEveryKindOfNumberAndNothingElse)
+{
+    const std::pair<QVariant, std::optional<double>> cases[] = {
+        {QVariant(qint16(-3)), -3.0},
+        {QVariant(int(5)), 5.0},
+        {QVariant(uint(6)), 6.0},
+        {QVariant(qint64(7)), 7.0},
+        {QVariant(2.5f), 2.5},
+        {QVariant(40.8), 40.8},
+        {QVariant(true), std::nullopt},
+        {QVariant(QString("5")), std::nullopt},
+        {QVariant(QByteArray("5")), std::nullopt},
+        {QVariant(), std::nullopt},
+        {QVariant(QMetaType(QMetaType::Double)), std::nullopt},   // a Null field
+    };
+    for (const auto& [value, number] : cases) {
+        SCOPED_TRACE(value.typeName() ? value.typeName() : "null");
+        EXPECT_EQ(material::storedNumber(value), number);
+        EXPECT_EQ(conv::isNumber(value) && !value.isNull(), number.has_value());
+    }
+}

@@ -6,6 +6,7 @@
 #include "core/mdiform1.h"
 #include "core/stock_reset.h"
 #include "platform/units.h"
+#include "support/pressbutton.h"
 #include "support/testenv.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,7 @@
 namespace {
 
 using testenv::DataFolder;
+using testenv::pressButton;
 
 const QString kQuestion = QStringLiteral("Να σβηστεί η βάση δεδομένων;");
 
@@ -98,7 +100,7 @@ TEST_F(SettingsWindow, MenuOpensItAsDesignedAndItsReturnRestoresTheHomeScreen)
     DataFolder::exec(gConnQuilbex, "insert into glossa (greeklish, ellinika) values ('Epistrofi', 'Επιστροφή')");
     MDIForm1 main;
     main.show();
-    emit main.Command2[3]->Click();
+    ASSERT_TRUE(pressButton(&main, "Command2(3)"));
     Form6* form = Form6::instance();
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(main.Picture1->isVisible());
@@ -137,7 +139,7 @@ TEST_F(SettingsWindow, MenuOpensItAsDesignedAndItsReturnRestoresTheHomeScreen)
     EXPECT_EQ(version->palette().color(version->foregroundRole()), QColor(0x40, 0x40, 0x40));
 
     main.setPanel1Text("12 υλικά");
-    emit form->backBut->Click();
+    ASSERT_TRUE(pressButton(form, "backBut"));
     EXPECT_EQ(Form6::instance(), nullptr);
     EXPECT_TRUE(main.Picture1->isVisible());
     EXPECT_TRUE(main.Picture2->isVisible());
@@ -185,7 +187,7 @@ TEST_F(SettingsWindow, AnswerNoChangesNothing)
     sqlite3* const handle = gConnStock.handle();
     Form6 form;
     boxes_.answerNext(msgbox::No);
-    emit form.XPButton1->Click();
+    ASSERT_TRUE(pressButton(&form, "XPButton1"));
 
     ASSERT_EQ(boxes_.count(), 1);
     EXPECT_EQ(boxes_.last().text, kQuestion);
@@ -214,7 +216,7 @@ TEST_F(SettingsWindow, ResetMakesTheEmptyDatabaseLiveAndWritable)
 
     MDIForm1 main;
     main.show();
-    main.Command2_Click(3);
+    ASSERT_TRUE(pressButton(&main, "Command2(3)"));
     Form6* form = Form6::instance();
     ASSERT_NE(form, nullptr);
     // Whenever events run during the reset, the button is already disabled and the stock
@@ -256,13 +258,13 @@ TEST_F(SettingsWindow, ResetMakesTheEmptyDatabaseLiveAndWritable)
     EXPECT_EQ(materialCount(*openFile(templatePath)), 0);
 
     // The button stays disabled while the window lives; a new window offers it again.
-    emit form->backBut->Click();
+    ASSERT_TRUE(pressButton(form, "backBut"));
     flushDeletes();
-    main.Command2_Click(2);
+    ASSERT_TRUE(pressButton(&main, "Command2(2)"));
     ASSERT_NE(Form2::instance(), nullptr);
     EXPECT_EQ(Form2::instance()->List1->item(0)->text(), "Template Co");
-    emit Form2::instance()->Command1->Click();
-    main.Command2_Click(3);
+    ASSERT_TRUE(pressButton(Form2::instance(), "Command1"));
+    ASSERT_TRUE(pressButton(&main, "Command2(3)"));
     ASSERT_NE(Form6::instance(), nullptr);
     EXPECT_TRUE(Form6::instance()->XPButton1->Enabled());
     EXPECT_EQ(boxes_.count(), 1);
@@ -297,7 +299,7 @@ TEST(DatabaseReset, AnUnusableEmptyDatabaseKeepsTheOldOne)
         addMaterial(gConnStock, "KEEP");
         c.spoil(emptyStockDatabasePath());
         Form6 form;
-        emit form.XPButton1->Click();
+        ASSERT_TRUE(pressButton(&form, "XPButton1"));
         expectOldDatabaseKept(folder, boxes, c.name);
         EXPECT_TRUE(boxes.last().text.contains(emptyStockDatabasePath())) << c.name;
         EXPECT_TRUE(boxes.last().text.endsWith(c.cause)) << boxes.last().text.toStdString();
@@ -325,7 +327,7 @@ TEST(DatabaseReset, WindowsClosedDuringTheResetLeaveAWorkingConnection)
         QPointer<MDIForm1> main = new MDIForm1;
         main->setAttribute(Qt::WA_DeleteOnClose);
         main->show();
-        main->Command2_Click(3);
+        ASSERT_TRUE(pressButton(main, "Command2(3)"));
         QPointer<Form6> form = Form6::instance();
         ASSERT_NE(form, nullptr);
         QTimer::singleShot(0, qApp, [&] {

@@ -12,6 +12,7 @@
 #include "core/settings_string.h"
 #include "platform/units.h"
 #include "support/accessevents.h"
+#include "support/pressbutton.h"
 #include "support/testenv.h"
 #include <QAccessible>
 #include <QApplication>
@@ -30,6 +31,7 @@
 
 using units::px;
 using units::tw;
+using testenv::pressButton;
 
 namespace {
 
@@ -163,7 +165,7 @@ TEST_F(MainWindow, ExitButtonAnsweredNoLeavesTheHomeScreen)
     MDIForm1 main;
     main.show();
     boxes_.answerNext(msgbox::No);
-    emit main.Command2[5]->Click();
+    ASSERT_TRUE(pressButton(&main, "Command2(5)"));
     EXPECT_EQ(boxes_.count(), 1);
     EXPECT_TRUE(main.isVisible());
     EXPECT_TRUE(main.Picture1->isVisible());
@@ -310,8 +312,7 @@ TEST_F(MainWindow, TabRoundAWindowIsHeardAsItsControlsAndTheWindowByItsCaption)
 TEST_F(MainWindow, ImportWithoutJobFileShowsTheMenuPanelAgain)
 {
     MDIForm1 main;
-    main.show();
-    main.Command2_Click(4);
+    ASSERT_TRUE(pressButton(&main, "Command2(4)"));
     ASSERT_EQ(boxes_.count(), 1);
     EXPECT_EQ(boxes_.last().text, "No File!");
     EXPECT_TRUE(main.Picture1->isVisible());

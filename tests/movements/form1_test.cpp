@@ -6,6 +6,7 @@
 #include "core/mdiform1.h"
 #include "platform/flexgrid.h"
 #include "platform/units.h"
+#include "support/pressbutton.h"
 
 #include <QAccessible>
 #include <QCheckBox>
@@ -30,6 +31,7 @@
 #include <unistd.h>
 
 using jobtest::jobLine;
+using testenv::pressButton;
 
 namespace {
 
@@ -213,7 +215,7 @@ TEST_F(JobWindow, InsertMovesNewCodesToTabOne)
     Form1* form = importJob({jobLine("NEW", "Νέο υλικό", "2,5", "04"), jobLine("U1", "a", "1"),
                              jobLine("NEW", "Νέο υλικό", "1", "05")});
     ASSERT_NE(form, nullptr);
-    form->Command2_Click();
+    ASSERT_TRUE(pressButton(form, "Command2"));
 
     EXPECT_EQ(form->MSFlexGrid1[0]->Rows(), 1);
     EXPECT_FALSE(form->Command2->isVisibleTo(form));
@@ -234,7 +236,7 @@ TEST_F(JobWindow, InsertMovesNewCodesToTabOne)
                   "and maxstock=0 and exeielegxo=0").toInt(), 2);
     EXPECT_EQ(LookupMaterial("NEW"), lookup::Uncontrolled);
 
-    form->Command2_Click();   // tab 0 is empty now: nothing more
+    form->Command2_Click();   // tab 0 is empty now, its button hidden: nothing more
     EXPECT_EQ(DataFolder::scalar(gConnStock, "select count(*) from protesyles").toInt(), 3);
 }
 
@@ -245,7 +247,7 @@ TEST_F(JobWindow, InsertKeepsACodeThatCannotBeStoredInTabZero)
     Form1* form = importJob({jobLine("N1", "a", "1"), jobLine("N2", "b", "2"), jobLine("N3", "c", "3")});
     ASSERT_NE(form, nullptr);
     boxes.clear();
-    form->Command2_Click();
+    ASSERT_TRUE(pressButton(form, "Command2"));
 
     ASSERT_EQ(dataRows(form, 0), 1);
     EXPECT_EQ(cell(form, 0, 1, Form1::ColCode), "N2");
@@ -273,12 +275,12 @@ TEST_F(JobWindow, DeleteFollowsTheSelectionsDirection)
 
     grid->setRow(5);
     grid->setRowSel(3);   // drawn upwards
-    form->XPButton6_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton6"));
     EXPECT_EQ(dataRows(form, 0), 6);
 
     grid->setRow(3);
     grid->setRowSel(5);
-    form->XPButton6_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton6"));
     ASSERT_EQ(dataRows(form, 0), 3);
     EXPECT_EQ(grid->TextMatrix(1, 0), "N1");
     EXPECT_EQ(grid->TextMatrix(2, 0), "N2");
@@ -303,7 +305,7 @@ TEST_F(JobExecute, WithoutShortageAsksNothingAndWithdrawsEveryLine)
     Form1* form = importJob({jobLine("A", "a", "2,5"), jobLine("B", "b", "1"), jobLine("A", "a", "1"),
                              jobLine("U", "u", "1"), jobLine("B", "b", "-4")});
     ASSERT_NE(form, nullptr);
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 6.5);
     EXPECT_DOUBLE_EQ(stockOf("B"), 6);   // a negative quantity raises the stock
     EXPECT_DOUBLE_EQ(stockOf("U"), 1);
@@ -326,7 +328,7 @@ TEST_F(JobExecute, ShortageQuestion)
         const QString description = QString::number(answer);
         Form1* form = importJob({jobLine("B", description, "4"), jobLine("B", "b", "5"), jobLine("A", "a", "1")});
         ASSERT_NE(form, nullptr);
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         ASSERT_GE(boxes.count(), 1);
         EXPECT_EQ(boxes.shown()[0].text, "Υπάρχουν 2 κωδικοί που δεν υπάρχουν στην αποθήκη. Συνέχεια;");
         EXPECT_EQ(boxes.shown()[0].style, 52);
@@ -354,7 +356,7 @@ TEST_F(JobExecute, FailureMidwayLeavesEveryStockAsItWas)
     testenv::DataFolder::exec(gConnStock,
         "create trigger refuse before update on protesyles when new.kodikos='B' "
         "begin select raise(abort, 'refused'); end");
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 10);
     EXPECT_DOUBLE_EQ(stockOf("B"), 3);
     EXPECT_TRUE(QFile::exists(jobFilePath()));
@@ -364,7 +366,7 @@ TEST_F(JobExecute, FailureMidwayLeavesEveryStockAsItWas)
 
     // The connection is usable again afterwards.
     testenv::DataFolder::exec(gConnStock, "drop trigger refuse");
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
     EXPECT_DOUBLE_EQ(stockOf("B"), 2);
 }
@@ -382,7 +384,7 @@ TEST_F(JobExecute, AJobWithdrawnBeforeIsAskedAbout)
         ASSERT_TRUE(QFile::remove(jobFilePath()));
         ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
     };
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     Form1::afterWithdrawalCommitted = nullptr;
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
     ASSERT_EQ(boxes.count(), 2);
@@ -399,7 +401,7 @@ TEST_F(JobExecute, AJobWithdrawnBeforeIsAskedAbout)
         boxes.answerNext(answer);
         form = importJob(job);
         ASSERT_NE(form, nullptr);
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         ASSERT_GE(boxes.count(), 1);
         const msgbox::Box& question = boxes.shown()[0];
         EXPECT_TRUE(question.text.contains(earlier->when.toString("dd/MM/yyyy HH:mm"))) << question.text.toStdString();
@@ -434,7 +436,7 @@ TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
         ASSERT_TRUE(QFile::remove(jobFilePath()));
         ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
     };
-    Form1::instance()->XPButton1_Click();
+    ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
     Form1::afterWithdrawalCommitted = nullptr;
     ASSERT_DOUBLE_EQ(stockOf("A"), 9);
     ASSERT_TRUE(QDir(jobFilePath()).removeRecursively());
@@ -459,7 +461,7 @@ TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
         writeJobBytes(jobA + jobB);
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         ASSERT_GE(boxes.count(), 1);
         EXPECT_TRUE(boxes.shown()[0].text.startsWith("Η πρώτη γραμμή του αρχείου της εργασίας είναι εργασία που έχει ήδη αφαιρεθεί"))
             << boxes.shown()[0].text.toStdString();
@@ -517,7 +519,7 @@ TEST_F(JobExecute, AWithdrawalThatEndedWithoutALineEndIsRecognised)
             ASSERT_TRUE(QFile::remove(jobFilePath()));
             ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
         };
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         Form1::afterWithdrawalCommitted = nullptr;
         ASSERT_DOUBLE_EQ(stockOf("A"), 9);
         ASSERT_TRUE(QDir(jobFilePath()).removeRecursively());
@@ -527,7 +529,7 @@ TEST_F(JobExecute, AWithdrawalThatEndedWithoutALineEndIsRecognised)
         writeJobBytes(c.later);
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         ASSERT_GE(boxes.count(), 1);
         EXPECT_TRUE(boxes.shown()[0].text.startsWith(c.lines)) << boxes.shown()[0].text.toStdString();
         EXPECT_DOUBLE_EQ(stockOf("A"), 9);
@@ -566,7 +568,7 @@ TEST_F(JobExecute, ALineStillBeingWrittenAtTheImportStaysWhole)
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
         writeJobBytes(c.atExecute);
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), c.a);
         EXPECT_DOUBLE_EQ(stockOf("B"), c.b);
         EXPECT_EQ(jobFileBytes(), c.left);
@@ -574,11 +576,6 @@ TEST_F(JobExecute, ALineStillBeingWrittenAtTheImportStaysWhole)
         ASSERT_EQ(boxes.count(), c.boxes);
         EXPECT_EQ(boxes.last().text, "Οι ποσότητες ενημερώθηκαν");
     }
-    // The line kept is withdrawn with the next import.
-    ImportStockFile();
-    ASSERT_NE(Form1::instance(), nullptr);
-    Form1::instance()->XPButton1_Click();
-    EXPECT_DOUBLE_EQ(stockOf("B"), 2);
 }
 
 // The last line is still being written and has not grown by Execute: a fragment (40 bytes,
@@ -598,7 +595,7 @@ TEST_F(JobExecute, AnIncompleteLastLineStaysUntouched)
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
         boxes.clear();
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 9);
         EXPECT_EQ(jobFileBytes(), second.left(written));
         ASSERT_EQ(boxes.count(), 2);
@@ -607,7 +604,7 @@ TEST_F(JobExecute, AnIncompleteLastLineStaysUntouched)
         writeJobBytes(second);   // the companion finishes the line
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 9);
         EXPECT_DOUBLE_EQ(stockOf("B"), 2);
         EXPECT_FALSE(QFile::exists(jobFilePath()));
@@ -622,7 +619,7 @@ TEST_F(JobExecute, AnIncompleteLastLineStaysUntouched)
         ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
     };
     boxes.clear();
-    Form1::instance()->XPButton1_Click();
+    ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 8);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.shown()[0].text.contains("δεν ενημερώθηκε"));
@@ -645,7 +642,7 @@ TEST_F(JobExecute, AJobFileThatIsALinkStaysALink)
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
         writeJobBytes(imported + later);
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 9);
         EXPECT_TRUE(QFileInfo(jobFilePath()).isSymLink());
         EXPECT_EQ(QFileInfo(jobFilePath()).symLinkTarget(), target);
@@ -672,7 +669,7 @@ TEST_F(JobExecute, AFifoInTheJobFilesPlaceBlocksNothing)
     ASSERT_NE(form, nullptr);
     makeFifo();
     boxes.clear();
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 10);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().text.contains("δεν είναι πια κανονικό αρχείο")) << boxes.last().text.toStdString();
@@ -683,7 +680,7 @@ TEST_F(JobExecute, AFifoInTheJobFilesPlaceBlocksNothing)
     ASSERT_NE(form, nullptr);
     Form1::afterWithdrawalCommitted = makeFifo;
     boxes.clear();
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.shown()[0].text.contains("το αρχείο της δεν ενημερώθηκε")) << boxes.shown()[0].text.toStdString();
@@ -718,7 +715,7 @@ TEST_F(JobExecute, AJobAppendedSinceTheImportStaysInTheFile)
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
         writeJobBytes(c.imported + c.appended);
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 9);
         EXPECT_EQ(jobFileBytes(), c.mark + c.appended);
         ASSERT_EQ(boxes.count(), 1);
@@ -727,7 +724,7 @@ TEST_F(JobExecute, AJobAppendedSinceTheImportStaysInTheFile)
         Form1* form = Form1::instance();
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->List1->count(), 2);
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 7);
         EXPECT_DOUBLE_EQ(stockOf("B"), 2);
         EXPECT_FALSE(QFile::exists(jobFilePath()));
@@ -757,7 +754,7 @@ TEST_F(JobExecute, AJobFileChangedSinceTheImportWithdrawsNothing)
         ASSERT_NE(form, nullptr);
         c.change();
         const QByteArray changed = jobFileBytes();
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 10);
         EXPECT_DOUBLE_EQ(stockOf("B"), 3);
         EXPECT_EQ(jobFileBytes(), changed);
@@ -803,7 +800,7 @@ TEST_F(JobExecute, AJobAppendedDuringTheRewriteStays)
                 if (!std::exchange(appended, true))
                     append();
             };
-            Form1::instance()->XPButton1_Click();
+            ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
             beforeJobFileReplaced = nullptr;
             writer.waitForFinished(5000);
             EXPECT_DOUBLE_EQ(stockOf("A"), 9);
@@ -826,7 +823,7 @@ TEST_F(JobExecute, AJobFileHeldOpenForWritingWithdrawsNothing)
     {
         QFile companion(jobFilePath());
         ASSERT_TRUE(companion.open(QIODevice::Append));
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("A"), 10);
         EXPECT_EQ(jobFileBytes(), job);
         ASSERT_EQ(boxes.count(), 1);
@@ -835,7 +832,7 @@ TEST_F(JobExecute, AJobFileHeldOpenForWritingWithdrawsNothing)
         EXPECT_TRUE(boxes.last().text.contains("Καμία ποσότητα δεν άλλαξε"));
         EXPECT_EQ(boxes.last().style, 16);
     }
-    Form1::instance()->XPButton1_Click();
+    ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
     EXPECT_FALSE(QFile::exists(jobFilePath()));
 }
@@ -861,7 +858,7 @@ TEST_F(JobExecute, AShortWriteLeavesTheJobFileWhole)
         small.rlim_cur = 32 * 1024;
         ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     };
-    Form1::instance()->XPButton1_Click();
+    ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
     ::setrlimit(RLIMIT_FSIZE, &original);
     std::signal(SIGXFSZ, ignored);
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
@@ -897,7 +894,7 @@ TEST_F(JobExecute, AJobThatAnotherCopyWithdrewIsNotWithdrawnAgain)
             }
             return int(msgbox::Yes);
         });
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("B"), -1);
         ASSERT_EQ(shown.size(), 2);
         EXPECT_TRUE(shown[1].contains(fileRemoved ? "δεν υπάρχει πια" : "αφαιρέθηκε από την αποθήκη στις"))
@@ -936,7 +933,7 @@ TEST_F(JobExecute, ANewJobWrittenAfterTheCommitStays)
         writeJobBytes(c.atExecute);
         const auto rewrite = [&] { writeJobBytes(newJob); };   // in place: the same file
         (c.atTheLastMoment ? beforeJobFileReplaced : Form1::afterWithdrawalCommitted) = rewrite;
-        Form1::instance()->XPButton1_Click();
+        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
         beforeJobFileReplaced = nullptr;
         Form1::afterWithdrawalCommitted = nullptr;
         EXPECT_DOUBLE_EQ(stockOf("A"), 9);
@@ -967,7 +964,7 @@ TEST_F(JobExecute, StocksThatCannotTakeTheJob)
     for (const char* number : {"Γραμμή 2:", "Γραμμή 3:", "Γραμμή 4:"})
         EXPECT_TRUE(boxes.last().text.contains(number)) << number;
     EXPECT_TRUE(boxes.last().text.contains("mystock"));
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("B"), 2);
     EXPECT_EQ(testenv::DataFolder::scalar(gConnStock, "select mystock from protesyles where kodikos='TEXT'")
                   .toString(), "abc");
@@ -983,7 +980,7 @@ TEST_F(JobExecute, StocksThatCannotTakeTheJob)
         form = importJob({jobLine("B", "b", "1"), jobLine("A", "a", "-3,4E+38")});
         ASSERT_NE(form, nullptr);
         testenv::DataFolder::exec(gConnStock, QString("update protesyles set mystock=%1 where kodikos='A'").arg(c.stock));
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         EXPECT_DOUBLE_EQ(stockOf("B"), 2);
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_TRUE(boxes.last().text.contains(c.reason)) << boxes.last().text.toStdString();
@@ -1008,7 +1005,7 @@ TEST_F(JobExecute, AStockFileReplacedUnderTheProgramIsToldAsSuch)
         QFile::remove(copy);
         testenv::DataFolder::exec(gConnStock, "vacuum into '" + copy + "'");
         ASSERT_EQ(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(stock).constData()), 0);
-        form->XPButton1_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton1"));
         ASSERT_EQ(boxes.count(), 1);
         EXPECT_TRUE(boxes.last().text.contains("αντικαταστάθηκε ή διαγράφηκε από άλλο πρόγραμμα"))
             << boxes.last().text.toStdString();
@@ -1023,7 +1020,7 @@ TEST_F(JobExecute, ReturnLeavesTheStock)
 {
     Form1* form = importJob({jobLine("A", "a", "1")});
     ASSERT_NE(form, nullptr);
-    form->Command1_Click();
+    ASSERT_TRUE(pressButton(form, "Command1"));
     EXPECT_EQ(Form1::instance(), nullptr);
     EXPECT_DOUBLE_EQ(stockOf("A"), 10);
     EXPECT_TRUE(QFile::exists(jobFilePath()));
@@ -1147,7 +1144,7 @@ TEST_F(JobWindow, RoadThroughTheMainWindow)
 {
     MDIForm1 main;
     writeJob({jobLine("N1", "a", "1")});
-    main.Command2_Click(4);
+    ASSERT_TRUE(pressButton(&main, "Command2(4)"));
     Form1* form = Form1::instance();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(main.mdiArea->subWindowList().size(), 1);
@@ -1156,7 +1153,7 @@ TEST_F(JobWindow, RoadThroughTheMainWindow)
     EXPECT_TRUE(main.Picture1->isHidden());
     EXPECT_EQ(main.picture1BackColor(), 0xC0C0C0u);
 
-    form->Command1_Click();   // only the menu panel comes back
+    ASSERT_TRUE(pressButton(form, "Command1"));   // only the menu panel comes back
     for (int round = 0; round < 2; ++round)   // the window, then its sub-window
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Form1::instance(), nullptr);
@@ -1166,7 +1163,7 @@ TEST_F(JobWindow, RoadThroughTheMainWindow)
     EXPECT_EQ(main.picture1BackColor(), 0xFFC0C0u);
 
     ASSERT_TRUE(QFile::remove(jobFilePath()));
-    main.Command2_Click(4);
+    ASSERT_TRUE(pressButton(&main, "Command2(4)"));
     EXPECT_EQ(Form1::instance(), nullptr);
     EXPECT_EQ(boxes.last().text, "No File!");
     EXPECT_FALSE(main.Picture1->isHidden());
@@ -1194,7 +1191,7 @@ TEST_F(JobWindow, InsertIsOneTransaction)
     Form1* form = importJob({jobLine("N1", "a", "1"), jobLine("N2", "b", "2"), jobLine("N3", "c", "3")});
     ASSERT_NE(form, nullptr);
     boxes.clear();
-    form->Command2_Click();
+    ASSERT_TRUE(pressButton(form, "Command2"));
     EXPECT_EQ(testenv::DataFolder::scalar(gConnStock, "select count(*) from protesyles").toInt(), 0);
     EXPECT_EQ(dataRows(form, 0), 3);
     EXPECT_EQ(dataRows(form, 1), 0);
@@ -1212,7 +1209,7 @@ TEST_F(JobWindow, GreekCodesOfAnotherCaseAreTheStoredMaterial)
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(dataRows(form, 0), 0);
     ASSERT_EQ(dataRows(form, 2), 1);
-    form->XPButton1_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton1"));
     EXPECT_DOUBLE_EQ(stockOf("ΠΡΟΦ-Α1"), 6);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/database.h"
 #include "platform/flexgrid.h"
 #include "platform/units.h"
+#include "support/pressbutton.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -25,9 +26,11 @@
 #include <QRadioButton>
 #include <array>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <vector>
 
 using testenv::DataFolder;
+using testenv::pressButton;
 
 namespace {
 
@@ -58,14 +61,21 @@ protected:
         return DataFolder::scalar(gConnStock, "select tmpString1 from Promithf where ID=1").toString();
     }
 
-    // Opens the window, puts the text on the clipboard and pastes it.
+    // Opens the window, puts the text on the clipboard and presses the paste button.
     Form5* paste(const QString& text)
     {
         if (!Form5::instance())
             new Form5;
         QApplication::clipboard()->setText(text);
-        Form5::instance()->XPButton1_Click();
+        EXPECT_TRUE(pressButton(Form5::instance(), "XPButton1"));
         return Form5::instance();
+    }
+    // Pastes into a window whose column panel is shown. The panel covers the paste button,
+    // so these cases of the paste run its handler directly.
+    static void pasteAgain(Form5* form, const QString& text)
+    {
+        QApplication::clipboard()->setText(text);
+        form->XPButton1_Click();
     }
     static void choose(Form5* form, int chooser, int position)
     {
@@ -164,7 +174,7 @@ TEST_F(InvoiceWindow, AQuotedLineBreakKeepsTheQuantityWithItsCode)
     ASSERT_EQ(form->MSFlexGrid1->Rows(), 3);
     choose(form, Form5::QuantityColumn, 2);
     choose(form, Form5::DescriptionColumn, 2);
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton3"));
     EXPECT_EQ(stockOf("AL-4501"), 14);
     EXPECT_EQ(stockOf("B-22"), 4);
     EXPECT_EQ(fieldOf("B-22", "Perigrafi").toString(), "Πρώτη γραμμή\nδεύτερη");
@@ -238,7 +248,7 @@ TEST_F(InvoiceWindow, ARowWiderThanASpreadsheetIsRefusedAndTheGridKept)
 {
     Form5* form = paste("A1\t5\r\nB22\t7");
     const QString wide = "W1" + QString(Form5::kSpreadsheetColumns, u'\t');
-    paste("C3\t1\r\n" + wide);
+    pasteAgain(form, "C3\t1\r\n" + wide);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_TRUE(boxes.last().text.contains("16384"));
     EXPECT_TRUE(boxes.last().text.contains("γραμμή 2"));
@@ -247,7 +257,7 @@ TEST_F(InvoiceWindow, ARowWiderThanASpreadsheetIsRefusedAndTheGridKept)
     EXPECT_EQ(cell(form, 2, 0), "B22");
 
     // A row as wide as a spreadsheet is taken.
-    paste(wide.chopped(1));
+    pasteAgain(form, wide.chopped(1));
     EXPECT_EQ(boxes.count(), 1);
     EXPECT_EQ(form->MSFlexGrid1->Cols(), Form5::kSpreadsheetColumns);
     EXPECT_EQ(cell(form, 0, Form5::kSpreadsheetColumns - 1), "XFD");
@@ -282,9 +292,14 @@ TEST_F(InvoiceWindow, NothingToPasteKeepsTheGridAndThePanel)
         EXPECT_EQ(cell(form, 2, 1), "7");
         EXPECT_FALSE(form->Frame1->isHidden());
     }
-    // A later paste of one line replaces the rows and leaves the panel shown.
-    paste("Z9\t1");
+    // A later paste of one line replaces every row, the header row's letters included, and
+    // leaves the panel shown.
+    pasteAgain(form, "Z9\t1");
     EXPECT_EQ(form->MSFlexGrid1->Rows(), 2);
+    for (const auto& [col, header, text] : {std::tuple {0, "A", "Z9"}, std::tuple {1, "B", "1"}}) {
+        EXPECT_EQ(cell(form, 0, col), header);
+        EXPECT_EQ(cell(form, 1, col), text);
+    }
     EXPECT_FALSE(form->Frame1->isHidden());
 }
 
@@ -303,7 +318,7 @@ TEST_F(InvoiceWindow, EachActionChangesTheStock)
         form->Option1[std::size_t(c.option)]->setChecked(true);
         EXPECT_EQ(form->actionMode(), c.option);
         choose(form, Form5::QuantityColumn, 1);
-        form->XPButton3_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton3"));
         EXPECT_DOUBLE_EQ(stockOf("PR-100"), c.expected);
         EXPECT_EQ(form->Label1[3]->text(), "Ενημερώθηκαν : 1");
         EXPECT_EQ(form->Label1[4]->text(), "Νέα : 0");
@@ -332,7 +347,7 @@ TEST_F(InvoiceWindow, QuantitiesReadAsTheRegionalSettingsWriteThem)
         addMaterial("AL-4501", 10);
         Form5* form = paste(QString("AL-4501\t%1\r\n").arg(c.quantity));
         choose(form, Form5::QuantityColumn, 1);
-        form->XPButton3_Click();
+        ASSERT_TRUE(pressButton(form, "XPButton3"));
         EXPECT_DOUBLE_EQ(stockOf("AL-4501"), c.expected);
         delete form;
     }
@@ -361,7 +376,7 @@ TEST_F(InvoiceWindow, RowsReadThroughTheChosenAndFallbackColumns)
     choose(form, Form5::SecondQuantityColumn, 3);
     choose(form, Form5::DescriptionColumn, 5);
     form->Option1[Form5::Replace]->setChecked(true);
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton3"));
 
     EXPECT_DOUBLE_EQ(stockOf("FIRST"), 3);
     EXPECT_EQ(fieldOf("FIRST", "Perigrafi").toString(), "Νέα περιγραφή");
@@ -396,7 +411,7 @@ TEST_F(InvoiceWindow, ChosenColumnsBeyondThePasteAreEmptyInEveryRow)
     choose(form, Form5::QuantityColumn, 9);
     choose(form, Form5::SecondQuantityColumn, 1);
     choose(form, Form5::DescriptionColumn, 12);
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton3"));
     EXPECT_DOUBLE_EQ(stockOf("AAA"), 11);
     EXPECT_DOUBLE_EQ(stockOf("BBB"), 12);
     EXPECT_EQ(fieldOf("BBB", "Perigrafi").toString(), "Υλικό");
@@ -416,7 +431,7 @@ TEST_F(InvoiceWindow, SkippedRowsAreReportedOnce)
                         "HUGE\t3E38\r\n");
     choose(form, Form5::QuantityColumn, 1);
     choose(form, Form5::SecondQuantityColumn, 1);
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton3"));
 
     EXPECT_DOUBLE_EQ(stockOf("KNOWN"), 12);
     EXPECT_EQ(form->Label1[4]->text(), "Νέα : 0");
@@ -441,7 +456,7 @@ TEST_F(InvoiceWindow, ACodeWithAnInvisibleCharacterIsReportedAndNeitherChangedNo
     Form5* form = paste(marked + "\t2\tΜε σημάδι\r\nCD" + QChar(0x200B) + "34\t1\tΚρυφό\r\nAB12\t3\r\n");
     choose(form, Form5::QuantityColumn, 1);
     choose(form, Form5::DescriptionColumn, 3);
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton3"));
     EXPECT_EQ(stockOf("AB12"), 8);
     EXPECT_EQ(stockOf(marked), 5);
     EXPECT_EQ(form->List1->count(), 0);
@@ -462,7 +477,7 @@ TEST_F(InvoiceWindow, AStoredStockThatIsNoNumberIsReportedAndKept)
     Form5* form = paste(invoice);
     choose(form, Form5::QuantityColumn, 1);
     choose(form, Form5::SecondQuantityColumn, 1);
-    form->XPButton3_Click();   // add: nothing to add to
+    ASSERT_TRUE(pressButton(form, "XPButton3"));   // add: nothing to add to
     EXPECT_EQ(fieldOf("TEXT", "mystock").toString(), "abc");
     EXPECT_EQ(fieldOf("COMMA", "mystock").toString(), "10,5");
     EXPECT_EQ(form->Label1[3]->text(), "Ενημερώθηκαν : 0");
@@ -471,11 +486,12 @@ TEST_F(InvoiceWindow, AStoredStockThatIsNoNumberIsReportedAndKept)
                             "Γραμμή 2 (COMMA): το απόθεμα στην αποθήκη δεν είναι αριθμός"})
         EXPECT_NE(boxes.last().text.indexOf(QString::fromUtf8(row)), -1) << row;
 
+    delete form;
     form = paste(invoice);
     choose(form, Form5::QuantityColumn, 1);
     choose(form, Form5::SecondQuantityColumn, 1);
     form->Option1[Form5::Replace]->setChecked(true);   // a new figure needs none of the old one
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton3"));
     EXPECT_DOUBLE_EQ(stockOf("TEXT"), 3);
     EXPECT_DOUBLE_EQ(stockOf("COMMA"), 3);
 }
@@ -492,7 +508,7 @@ TEST_F(InvoiceWindow, NewCodesAreListedAndInsertedExactly)
                         + sqlCode + "\t1\tκείμενο\r\n");
     choose(form, Form5::QuantityColumn, 1);
     choose(form, Form5::DescriptionColumn, 3);
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton3"));
 
     EXPECT_DOUBLE_EQ(stockOf("O'BRIEN"), 2);
     EXPECT_EQ(form->Label1[3]->text(), "Ενημερώθηκαν : 1");
@@ -508,7 +524,7 @@ TEST_F(InvoiceWindow, NewCodesAreListedAndInsertedExactly)
     form->Combo5->setCurrentIndex(4);
     form->Check1->setChecked(true);
     boxes.clear();
-    form->XPButton4_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton4"));
 
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().text, "Τα νέα στοιχεία εισήχθησαν επιτυχώς");
@@ -541,9 +557,9 @@ TEST_F(InvoiceWindow, RepeatedNewCodesMergeAsTheDatabaseComparesCodes)
                         "Straße\t2\t\r\n");
     choose(form, Form5::QuantityColumn, 1);
     choose(form, Form5::DescriptionColumn, 3);
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton3"));
     EXPECT_EQ(form->Label1[4]->text(), "Νέα : 4");
-    form->XPButton4_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton4"));
     EXPECT_EQ(materialCount(), 4);
     EXPECT_DOUBLE_EQ(stockOf("βίδα-1"), 3);   // stored as first written, with the sum
     EXPECT_EQ(fieldOf("βίδα-1", "Perigrafi").toString(), "Βίδα");
@@ -560,7 +576,7 @@ TEST_F(InvoiceWindow, AFailureMidwayChangesNothing)
     Form5* form = paste("AAA\t1\r\nBBB\t1\r\nNEW\t1\r\n");
     choose(form, Form5::QuantityColumn, 1);
     choose(form, Form5::DescriptionColumn, 1);
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton3"));
 
     EXPECT_DOUBLE_EQ(stockOf("AAA"), 10);
     EXPECT_DOUBLE_EQ(stockOf("BBB"), 10);
@@ -573,14 +589,14 @@ TEST_F(InvoiceWindow, AFailureMidwayChangesNothing)
     // The update runs again once the database takes it.
     DataFolder::exec(gConnStock, "drop trigger refuse; create trigger refuse before insert on protesyles "
                                  "when new.kodikos='NEW' begin select raise(abort, 'refused'); end");
-    form->XPButton3_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton3"));
     EXPECT_DOUBLE_EQ(stockOf("AAA"), 11);
     EXPECT_DOUBLE_EQ(stockOf("BBB"), 11);
     ASSERT_EQ(form->List1->count(), 1);
 
     // An insert refused for one code inserts none and leaves the window open.
     boxes.clear();
-    form->XPButton4_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton4"));
     EXPECT_EQ(materialCount(), 2);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().style, 16);
@@ -599,7 +615,7 @@ TEST_F(InvoiceWindow, ColumnChoicesRoundTripThroughTheSettingsString)
 
     choose(form, Form5::CodeColumn, 20);
     choose(form, Form5::DescriptionColumn, 0);
-    form->XPButton3_Click();
+    form->XPButton3_Click();   // nothing pasted: the panel with its button is not shown
     EXPECT_EQ(settingsString(), "2002000304" "0150000300");
     delete form;
 
@@ -620,14 +636,14 @@ TEST_F(InvoiceWindow, DeleteRemovesTheSelectedRowsDownwardsOnly)
     FlexGrid* grid = form->MSFlexGrid1;
     grid->setRow(2);
     grid->setRowSel(3);
-    form->XPButton6_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton6"));
     ASSERT_EQ(grid->Rows(), 3);
     EXPECT_EQ(cell(form, 1, 0), "R1");
     EXPECT_EQ(cell(form, 2, 0), "R4");
 
     grid->setRow(2);
     grid->setRowSel(1);   // drawn upwards
-    form->XPButton6_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton6"));
     EXPECT_EQ(grid->Rows(), 3);
 }
 
@@ -646,7 +662,7 @@ TEST_F(InvoiceWindow, MenuOpensTheWindowAndReturnShowsTheHomeScreen)
     EXPECT_EQ(sub->geometry(), units::pxRect(0, 0, main.Width(), main.Height()));
 
     paste("A1\t1\nB2\t2\n");
-    form->XPButton2_Click();
+    ASSERT_TRUE(pressButton(form, "XPButton2"));
     EXPECT_EQ(Form5::instance(), nullptr);
     EXPECT_FALSE(main.Picture1->isHidden());
     EXPECT_FALSE(main.Picture2->isHidden());

@@ -11,6 +11,7 @@
 #include "platform/flexgrid.h"
 #include "platform/printerpage.h"
 #include "platform/units.h"
+#include "support/pressbutton.h"
 #include "support/readback.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@
 #include <cmath>
 
 using jobtest::jobLine;
+using testenv::pressButton;
 
 namespace {
 
@@ -49,7 +51,7 @@ protected:
     {
         for (int i = 0; i < 3; ++i)
             job->Check2[i]->setChecked(classes[std::size_t(i)]);
-        job->XPButton2_Click();
+        EXPECT_TRUE(pressButton(job, "XPButton2"));
         return Form7::instance();
     }
     static QStringList column(const Form7* sheet, int col)
@@ -196,7 +198,9 @@ TEST_F(OrderSheet, OrderButtonNeedsATickedClassAndOnlyRaisesAnOpenSheet)
     MDIForm1 main;
     addMaterial("A", 10, 0);
     addMaterial("B", 0, 0);
-    Form1* job = importJob({jobLine("A", "a", "1"), jobLine("B", "b", "1")});
+    writeJob({jobLine("A", "a", "1"), jobLine("B", "b", "1")});
+    ASSERT_TRUE(pressButton(&main, "Command2(4)"));   // the menu's job import
+    Form1* job = Form1::instance();
     ASSERT_NE(job, nullptr);
     EXPECT_EQ(order(job, {false, false, false}), nullptr);
 
@@ -214,7 +218,7 @@ TEST_F(OrderSheet, OrderButtonNeedsATickedClassAndOnlyRaisesAnOpenSheet)
     EXPECT_EQ(column(sheet, Form7::ColCode), QStringList({"B"}));
     EXPECT_EQ(column(sheet, Form7::ColOrder), QStringList({"40"}));
 
-    sheet->Command1_Click();   // the job window stays
+    ASSERT_TRUE(pressButton(sheet, "Command1"));   // the job window stays
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Form7::instance(), nullptr);
     EXPECT_EQ(Form1::instance(), job);
@@ -265,6 +269,9 @@ TEST_F(OrderSheet, EditorWritesEveryKeyThroughAndEscKeepsIt)
     EXPECT_EQ(grid->TextMatrix(2, Form7::ColOrder), "2");
     typeKey(editor, Qt::Key_5, "5");
     EXPECT_EQ(grid->TextMatrix(2, Form7::ColOrder), "25");
+    typeKey(editor, Qt::Key_Backspace);   // the cell keeps no character taken back
+    EXPECT_EQ(grid->TextMatrix(2, Form7::ColOrder), "2");
+    typeKey(editor, Qt::Key_5, "5");
     typeKey(editor, Qt::Key_Escape);
     EXPECT_TRUE(editor->isHidden());
     EXPECT_EQ(grid->TextMatrix(2, Form7::ColOrder), "25");
@@ -350,6 +357,28 @@ TEST_F(OrderSheet, RefillEndsTheEdit)
     EXPECT_EQ(column(sheet, Form7::ColOrder), QStringList({"3", "3", "3"}));
 }
 
+// A key in the editor runs its handler through the failure wrapper: a failure there is a
+// Greek box, and the sheet goes on working.
+TEST_F(OrderSheet, AFailingKeyInTheEditorIsToldAndTheSheetGoesOn)
+{
+    addMaterial("A", 0, 5, true, 12);
+    Form1* job = importJob({jobLine("A", "a", "4")});
+    ASSERT_NE(job, nullptr);
+    Form7* sheet = order(job);
+    ASSERT_NE(sheet, nullptr);
+    clickCell(sheet, 1, Form7::ColOrder);
+    ASSERT_FALSE(sheet->Text1->isHidden());
+    sheet->MSFlexGrid5->setCols(Form7::ColOrder);   // the edited cell no longer exists
+
+    testing::internal::CaptureStderr();
+    typeKey(sheet->Text1, Qt::Key_7, "7");
+    testing::internal::GetCapturedStderr();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.last().text, "Η ενέργεια δεν ολοκληρώθηκε:\nΕσωτερικό σφάλμα του προγράμματος.");
+    typeKey(sheet->Text1, Qt::Key_Escape);
+    EXPECT_TRUE(sheet->Text1->isHidden());
+}
+
 TEST_F(OrderSheet, ClosedJobWindowLeavesTheSheetItsRows)
 {
     addMaterial("A", 0, 0, true, 3);
@@ -359,7 +388,7 @@ TEST_F(OrderSheet, ClosedJobWindowLeavesTheSheetItsRows)
     ASSERT_NE(sheet, nullptr);
     sheet->MSFlexGrid5->setTextMatrix(1, Form7::ColOrder, "8");
 
-    job->Command1_Click();
+    job->Command1_Click();   // the job window's return, which the sheet lies over here
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(Form1::instance(), nullptr);
     // Another supplier picked: refused, and the box names again the supplier of the rows.
@@ -381,7 +410,7 @@ TEST_F(OrderSheet, CopyTakesCodeDescriptionAndOrderOfEveryRow)
     Form7* sheet = order(job);
     ASSERT_NE(sheet, nullptr);
     sheet->MSFlexGrid5->setTextMatrix(2, Form7::ColOrder, "7");
-    sheet->XPButton1_Click();
+    ASSERT_TRUE(pressButton(sheet, "XPButton1"));
     EXPECT_EQ(QApplication::clipboard()->text(),
               "KODIKOS\tPERIGRAFI\tΠαραγγελία\t\nA\tΠρώτο\t12\t\nB\tΔεύτερο\t7\t\n");
     EXPECT_TRUE(allFlagsOn());
@@ -416,7 +445,7 @@ protected:
             opened = url.toLocalFile();
             return true;
         });
-        sheet->XPButton2_Click();
+        EXPECT_TRUE(pressButton(sheet, "XPButton2"));
         workbooks << opened;
         return opened;
     }
@@ -490,7 +519,7 @@ TEST_F(LongOrderSheet, PrintoutHasATitledPageForEveryFiftyRows)
     const QString path = dir.filePath("order.pdf");
     {
         const PrinterPage::PdfRedirect redirect(path);
-        sheet->XPButton4_Click();
+        ASSERT_TRUE(pressButton(sheet, "XPButton4"));
     }
     ASSERT_EQ(boxes.count(), 0);
     ASSERT_EQ(readback::pdfPageCount(path), 3);
@@ -548,7 +577,7 @@ TEST_F(LongOrderSheet, PrintoutKeepsLongCodesWhole)
     const QString path = dir.filePath("order.pdf");
     {
         const PrinterPage::PdfRedirect redirect(path);
-        sheet->XPButton4_Click();
+        ASSERT_TRUE(pressButton(sheet, "XPButton4"));
     }
     QVector<readback::PdfWord> line;
     const QVector<readback::PdfWord> words = readback::pdfWords(path);
@@ -574,7 +603,7 @@ TEST_F(LongOrderSheet, OutputsLeaveEveryFlagOnAndTellTheirFailures)
     notAFolder.close();
     const QByteArray tmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", notAFolder.fileName().toLocal8Bit());
-    sheet->XPButton2_Click();
+    ASSERT_TRUE(pressButton(sheet, "XPButton2"));
     qputenv("TMPDIR", tmp);
     ASSERT_EQ(boxes.count(), 1);
     EXPECT_EQ(boxes.last().style, 16);
@@ -582,13 +611,13 @@ TEST_F(LongOrderSheet, OutputsLeaveEveryFlagOnAndTellTheirFailures)
 
     {
         const PrinterPage::InstalledPrinters none({});
-        sheet->XPButton4_Click();
+        ASSERT_TRUE(pressButton(sheet, "XPButton4"));
     }
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.last().style, 16);
     EXPECT_TRUE(allFlagsOn());
 
-    sheet->XPButton1_Click();
+    ASSERT_TRUE(pressButton(sheet, "XPButton1"));
     EXPECT_TRUE(QApplication::clipboard()->text().startsWith("KODIKOS\tPERIGRAFI\tΠαραγγελία\t\nC001\tΥλικό 1\t1,5\t\n"));
 }
 

@@ -76,6 +76,8 @@ TEST_F(FlexGridTest, RowsAndColsKeepDropAndAppend)
     grid.setCols(3);
     EXPECT_EQ(grid.TextMatrix(2, 1), "2,1");
     EXPECT_EQ(grid.TextMatrix(2, 2), "");
+    grid.setTextMatrix(2, 2, "x");   // nothing of the dropped column comes back with it
+    EXPECT_EQ(grid.TextMatrix(2, 2), "x");
 
     settle();
     EXPECT_EQ(grid.model()->rowCount(), 6);
@@ -546,6 +548,13 @@ TEST_F(FlexGridTest, ClearEmptiesTextsAndColoursAndKeepsTheSize)
     EXPECT_EQ(grid.TextMatrix(6, 3), "");
     EXPECT_EQ(back(1, 1), white);
     EXPECT_EQ(grid.CellBackColor(), 0u);
+
+    // Cells written afterwards hold only what is written.
+    grid.setTextMatrix(0, 0, "A");
+    grid.setTextMatrix(2, 1, "b");
+    EXPECT_EQ(grid.TextMatrix(0, 0), "A");
+    EXPECT_EQ(grid.TextMatrix(2, 0), "");
+    EXPECT_EQ(grid.TextMatrix(2, 1), "b");
 }
 
 TEST_F(FlexGridTest, AddItemSplitsAtTabs)
