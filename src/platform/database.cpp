@@ -80,45 +80,24 @@ void bindValue(sqlite3* handle, sqlite3_stmt* stmt, int index, const QVariant& v
     int rc = SQLITE_OK;
     if (!value.isValid() || value.isNull()) {
         rc = sqlite3_bind_null(stmt, index);
+    } else if (value.typeId() == QMetaType::Bool) {
+        rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+    } else if (conv::isWholeNumber(value)) {
+        rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+    } else if (conv::isFraction(value)) {
+        rc = sqlite3_bind_double(stmt, index, value.toDouble());
+    } else if (value.typeId() == QMetaType::QByteArray) {
+        const QByteArray bytes = value.toByteArray();
+        rc = sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+    } else if (value.typeId() == QMetaType::QString) {
+        const QByteArray text = value.toString().toUtf8();
+        rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     } else {
-        switch (value.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt, index, value.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray bytes = value.toByteArray();
-            rc = sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QString: {
-            const QByteArray text = value.toString().toUtf8();
-            rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default:
-            // A date, a list or any other value has no one stored form: no guess is made.
-            fail(QStringLiteral("Η τιμή %1 της εντολής προς τη βάση δεδομένων είναι τύπου %2, "
-                                "που δεν αποθηκεύεται.")
-                     .arg(index)
-                     .arg(QString::fromLatin1(value.typeName())));
-        }
+        // A date, a list or any other value has no one stored form: no guess is made.
+        fail(QStringLiteral("Η τιμή %1 της εντολής προς τη βάση δεδομένων είναι τύπου %2, "
+                            "που δεν αποθηκεύεται.")
+                 .arg(index)
+                 .arg(QString::fromLatin1(value.typeName())));
     }
     if (rc != SQLITE_OK)
         fail(handle);

@@ -14,6 +14,7 @@ namespace {
 const QString kLocked = QStringLiteral("Το αρχείο είναι κλειδωμένο από άλλο πρόγραμμα ή χρήστη.");
 const QString kReadOnly = QStringLiteral("Το αρχείο ή ο φάκελός του είναι μόνο για ανάγνωση.");
 const QString kDiskFull = QStringLiteral("Ο δίσκος είναι γεμάτος.");
+const QString kTooLarge = QStringLiteral("Το αρχείο θα ξεπερνούσε το μεγαλύτερο μέγεθος που επιτρέπεται.");
 const QString kNotADatabase = QStringLiteral("Το αρχείο δεν είναι βάση δεδομένων ή είναι κατεστραμμένο.");
 const QString kMissing = QStringLiteral("Το αρχείο ή ο φάκελος δεν υπάρχει.");
 const QString kPermission = QStringLiteral("Δεν υπάρχει άδεια πρόσβασης στο αρχείο ή στον φάκελο.");
@@ -46,7 +47,7 @@ struct SystemCause {
 const SystemCause kSystemCauses[] = {
     {ENOENT, kMissing},    {ENOTDIR, kMissing}, {EACCES, kPermission}, {EPERM, kPermission},
     {EROFS, kReadOnly},    {ENOSPC, kDiskFull}, {EDQUOT, kDiskFull},   {EBUSY, kLocked},
-    {ETXTBSY, kLocked},    {EIO, kDiskError},   {ENOMEM, kMemory},
+    {ETXTBSY, kLocked},    {EIO, kDiskError},   {ENOMEM, kMemory},     {EFBIG, kTooLarge},
 };
 
 // What SQLite's message names after a fixed beginning ("no such table: X").

@@ -865,7 +865,7 @@ TEST_F(JobExecute, AShortWriteLeavesTheJobFileWhole)
     EXPECT_EQ(jobFileBytes(), imported + appended);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.shown()[0].text.contains("το αρχείο της δεν ενημερώθηκε")) << boxes.shown()[0].text.toStdString();
-    EXPECT_TRUE(boxes.shown()[0].text.contains("Αιτία: "));
+    EXPECT_TRUE(boxes.shown()[0].text.contains("Αιτία: Το αρχείο θα ξεπερνούσε"));
     EXPECT_EQ(boxes.shown()[0].style, 16);
     EXPECT_EQ(QDir(gDataPath).entryList({"norvale9.txt?*"}), QStringList());
 }

@@ -18,6 +18,7 @@ const QString kReadOnly = "Το αρχείο ή ο φάκελός του είν�
 const QString kPermission = "Δεν υπάρχει άδεια πρόσβασης στο αρχείο ή στον φάκελο.";
 const QString kMissing = "Το αρχείο ή ο φάκελος δεν υπάρχει.";
 const QString kLocked = "Το αρχείο είναι κλειδωμένο από άλλο πρόγραμμα ή χρήστη.";
+const QString kTooLarge = "Το αρχείο θα ξεπερνούσε το μεγαλύτερο μέγεθος που επιτρέπεται.";
 const QString kMoved = "Το αρχείο της βάσης δεδομένων αντικαταστάθηκε ή διαγράφηκε από άλλο πρόγραμμα ενώ ήταν "
                        "ανοιχτό (για παράδειγμα από τη διαγραφή της βάσης σε άλλο αντίγραφο του προγράμματος). "
                        "Κλείστε και ανοίξτε ξανά το πρόγραμμα.";
@@ -66,7 +67,8 @@ TEST(FailureWords, DatabaseCodesAndTheSystemErrorBehindThem)
 TEST(FailureWords, FileErrorsAsQtReportsThem)
 {
     const std::pair<int, QString> causes[] = {
-        {ENOSPC, kDiskFull}, {EROFS, kReadOnly}, {EACCES, kPermission}, {ENOENT, kMissing}, {ETXTBSY, kLocked}};
+        {ENOSPC, kDiskFull}, {EROFS, kReadOnly}, {EACCES, kPermission}, {ENOENT, kMissing}, {ETXTBSY, kLocked},
+        {EFBIG, kTooLarge}};
     for (const auto& [code, words] : causes) {
         EXPECT_EQ(failure::fileText(qt_error_string(code)), words) << code;
         EXPECT_EQ(failure::systemText(code), words) << code;
