@@ -6,13 +6,14 @@
 // own binary order, which shows what the collation costs. Each refill is registered beside
 // its bare work, so the two run one after the other and their ratio holds on a noisy machine.
 // BM_ListMemory shows the resident memory before the list opens (the C library's free heap
-// given back to the system first), while it is open after four sorts, after it has closed,
-// and then once the free heap is given back again: what the program itself still holds.
+// given back to the system first), while it is open after four sorts, and after it has
+// closed, the free heap given back as the main window gives it back for every window.
 
 #include "catalogue/form3.h"
 #include "catalogue/material_record.h"
 #include "core/globals.h"
 #include "platform/collation.h"
+#include "platform/heap.h"
 #include "support/testenv.h"
 #include "bare.h"
 
@@ -147,7 +148,6 @@ void BM_ListMemory(benchmark::State& state)
     double before = 0;
     double open = 0;
     double closed = 0;
-    double trimmed = 0;
     for (auto _ : state) {
         malloc_trim(0);
         before = residentMiB();
@@ -157,17 +157,15 @@ void BM_ListMemory(benchmark::State& state)
             QCoreApplication::processEvents();
         }
         open = residentMiB();
+        heap::giveBackWhenGone(form.get());   // as the main window does for its windows
         form.reset();
         QCoreApplication::processEvents();
         closed = residentMiB();
-        malloc_trim(0);
-        trimmed = residentMiB();
     }
     s.form = std::make_unique<Form3>();
     state.counters["before_MiB"] = before;
     state.counters["open_MiB"] = open;
     state.counters["closed_MiB"] = closed;
-    state.counters["trimmed_MiB"] = trimmed;
 }
 
 // Each refill registered beside its bare query, so that the two run one after the other.

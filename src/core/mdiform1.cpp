@@ -14,6 +14,7 @@
 #include "movements/form5.h"
 #include "platform/boxlabels.h"
 #include "platform/database.h"
+#include "platform/heap.h"
 #include "platform/hourglass.h"
 #include "platform/messagebox.h"
 #include "platform/units.h"
@@ -215,8 +216,10 @@ void MDIForm1::showChild(QWidget* form, int leftTw, int topTw, int widthTw, int 
     labelNamedComboBoxes(form);
     sub->setWidget(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
-    // A window that unloads itself takes its sub-window along.
+    // A window that unloads itself takes its sub-window along, and gives back the heap that
+    // its lists held.
     connect(form, &QObject::destroyed, sub, &QObject::deleteLater);
+    heap::giveBackWhenGone(form);
     mdiArea->addSubWindow(sub);
     sub->setGeometry(pxRect(leftTw, topTw, widthTw, heightTw));
     sub->show();
