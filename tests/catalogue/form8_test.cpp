@@ -5,6 +5,7 @@
 #include "platform/desktop.h"
 #include "platform/flexgrid.h"
 #include "platform/printerpage.h"
+#include "support/gridkeys.h"
 #include "support/readback.h"
 #include "support/pressbutton.h"
 #include "support/testenv.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using testenv::DataFolder;
+using testenv::editCellByKeys;
 using testenv::pressButton;
 
 constexpr int kMarginTw = 567;   // the PDF page's 10 mm margin
@@ -228,46 +230,14 @@ TEST_F(ShortageList, EditorWritesEveryChangeIntoTheRowItWasOpenedOn)
     EXPECT_FALSE(editor->isVisible());
 }
 
-// A key as the keyboard gives it: pressed on what has the focus, released on what has it then.
-void pressAtFocus(Qt::Key key, const QString& text = {})
-{
-    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, key, Qt::NoModifier, text);
-        QApplication::sendEvent(QApplication::focusWidget(), &event);
-    }
-}
-
 TEST_F(ShortageList, ReturnOrF2OnAProposalEditsItAsAClickDoes)
 {
     insertShortages(4);
     open();
     FlexGrid* grid = form->MSFlexGrid1;
-    QLineEdit* editor = form->Text2;
     form->show();
     QApplication::setActiveWindow(form.get());
-    grid->setFocus();
-    for (int i = 0; i < 3 && grid->Row() != 2; ++i)
-        pressAtFocus(Qt::Key_Down);
-    ASSERT_EQ(grid->Row(), 2);
-    for (int i = 0; i < 30 && grid->Col() != Form8::ColOrder; ++i)
-        pressAtFocus(Qt::Key_Right);
-    ASSERT_EQ(grid->Col(), Form8::ColOrder);
-    const struct {
-        Qt::Key key;
-        Qt::Key digit;
-        QString typed;
-    } steps[] {{Qt::Key_Return, Qt::Key_7, "7"}, {Qt::Key_F2, Qt::Key_9, "9"}};
-    for (const auto& step : steps) {
-        pressAtFocus(step.key);
-        ASSERT_TRUE(editor->isVisible()) << step.typed.toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), editor);
-        EXPECT_EQ(editor->selectedText(), grid->TextMatrix(2, Form8::ColOrder));
-        pressAtFocus(step.digit, step.typed);
-        EXPECT_EQ(grid->TextMatrix(2, Form8::ColOrder), step.typed);
-        pressAtFocus(Qt::Key_Return);
-        EXPECT_FALSE(editor->isVisible());
-        EXPECT_EQ(QApplication::focusWidget(), grid);
-    }
+    ASSERT_NO_FATAL_FAILURE(editCellByKeys(*grid, *form->Text2, 2, Form8::ColOrder));
     EXPECT_EQ(grid->TextMatrix(1, Form8::ColOrder), "10");
 }
 

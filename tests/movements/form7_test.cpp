@@ -11,6 +11,7 @@
 #include "platform/flexgrid.h"
 #include "platform/printerpage.h"
 #include "platform/units.h"
+#include "support/gridkeys.h"
 #include "support/pressbutton.h"
 #include "support/readback.h"
 
@@ -28,6 +29,7 @@
 #include <cmath>
 
 using jobtest::jobLine;
+using testenv::editCellByKeys;
 using testenv::pressButton;
 
 namespace {
@@ -288,15 +290,6 @@ TEST_F(OrderSheet, EditorWritesEveryKeyThroughAndEscKeepsIt)
     EXPECT_TRUE(editor->isHidden());
 }
 
-// A key as the keyboard gives it: pressed on what has the focus, released on what has it then.
-void pressAtFocus(Qt::Key key, const QString& text = {})
-{
-    for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, key, Qt::NoModifier, text);
-        QApplication::sendEvent(QApplication::focusWidget(), &event);
-    }
-}
-
 TEST_F(OrderSheet, ReturnOrF2OnAnOrderQuantityEditsItAsAClickDoes)
 {
     addMaterial("A", 0, 5, true, 12);
@@ -306,31 +299,8 @@ TEST_F(OrderSheet, ReturnOrF2OnAnOrderQuantityEditsItAsAClickDoes)
     Form7* sheet = order(job);
     ASSERT_NE(sheet, nullptr);
     FlexGrid* grid = sheet->MSFlexGrid5;
-    QLineEdit* editor = sheet->Text1;
     QApplication::setActiveWindow(sheet->window());
-    grid->setFocus();
-    for (int i = 0; i < 3 && grid->Row() != 2; ++i)
-        pressAtFocus(Qt::Key_Down);
-    ASSERT_EQ(grid->Row(), 2);
-    for (int i = 0; i < 20 && grid->Col() != Form7::ColOrder; ++i)
-        pressAtFocus(Qt::Key_Right);
-    ASSERT_EQ(grid->Col(), Form7::ColOrder);
-    const struct {
-        Qt::Key key;
-        Qt::Key digit;
-        QString typed;
-    } steps[] {{Qt::Key_Return, Qt::Key_7, "7"}, {Qt::Key_F2, Qt::Key_9, "9"}};
-    for (const auto& step : steps) {
-        pressAtFocus(step.key);
-        ASSERT_FALSE(editor->isHidden()) << step.typed.toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), editor);
-        EXPECT_EQ(editor->selectedText(), grid->TextMatrix(2, Form7::ColOrder));
-        pressAtFocus(step.digit, step.typed);
-        EXPECT_EQ(grid->TextMatrix(2, Form7::ColOrder), step.typed);
-        pressAtFocus(Qt::Key_Return);
-        EXPECT_TRUE(editor->isHidden());
-        EXPECT_EQ(QApplication::focusWidget(), grid);
-    }
+    ASSERT_NO_FATAL_FAILURE(editCellByKeys(*grid, *sheet->Text1, 2, Form7::ColOrder));
     EXPECT_EQ(grid->TextMatrix(1, Form7::ColOrder), "12");
 }
 
