@@ -298,6 +298,18 @@ protected:
         addMaterial("B", 3, 0);
         addMaterial("U", 1, 0, false);
     }
+    // Presses Εκτέλεση on the open job window with its file step made to fail: once the
+    // withdrawal has committed, a non-empty folder takes the job file's place, which can be
+    // neither read nor removed.
+    static void executeWithTheFileStepFailing()
+    {
+        Form1::afterWithdrawalCommitted = [] {
+            ASSERT_TRUE(QFile::remove(jobFilePath()));
+            ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
+        };
+        EXPECT_TRUE(pressButton(Form1::instance(), "XPButton1"));
+        Form1::afterWithdrawalCommitted = nullptr;
+    }
 };
 
 TEST_F(JobExecute, WithoutShortageAsksNothingAndWithdrawsEveryLine)
@@ -379,13 +391,7 @@ TEST_F(JobExecute, AJobWithdrawnBeforeIsAskedAbout)
     const QStringList job {jobLine("A", "a", "1")};
     Form1* form = importJob(job);
     ASSERT_NE(form, nullptr);
-    Form1::afterWithdrawalCommitted = [] {
-        // A non-empty folder in the job file's place can be neither read nor removed.
-        ASSERT_TRUE(QFile::remove(jobFilePath()));
-        ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
-    };
-    ASSERT_TRUE(pressButton(form, "XPButton1"));
-    Form1::afterWithdrawalCommitted = nullptr;
+    ASSERT_NO_FATAL_FAILURE(executeWithTheFileStepFailing());
     EXPECT_DOUBLE_EQ(stockOf("A"), 9);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.shown()[0].text.contains("norvale9.txt"));
@@ -431,13 +437,7 @@ TEST_F(JobExecute, AFileThatBeginsWithAWithdrawnJobIsAskedAbout)
     writeJobBytes(jobA);
     ImportStockFile();
     ASSERT_NE(Form1::instance(), nullptr);
-    Form1::afterWithdrawalCommitted = [] {
-        // A non-empty folder in the job file's place can be neither read nor removed.
-        ASSERT_TRUE(QFile::remove(jobFilePath()));
-        ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
-    };
-    ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
-    Form1::afterWithdrawalCommitted = nullptr;
+    ASSERT_NO_FATAL_FAILURE(executeWithTheFileStepFailing());
     ASSERT_DOUBLE_EQ(stockOf("A"), 9);
     ASSERT_TRUE(QDir(jobFilePath()).removeRecursively());
 
@@ -514,13 +514,7 @@ TEST_F(JobExecute, AWithdrawalThatEndedWithoutALineEndIsRecognised)
         writeJobBytes(c.imported);
         ImportStockFile();
         ASSERT_NE(Form1::instance(), nullptr);
-        Form1::afterWithdrawalCommitted = [] {
-            // A non-empty folder in the job file's place can be neither read nor removed.
-            ASSERT_TRUE(QFile::remove(jobFilePath()));
-            ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
-        };
-        ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
-        Form1::afterWithdrawalCommitted = nullptr;
+        ASSERT_NO_FATAL_FAILURE(executeWithTheFileStepFailing());
         ASSERT_DOUBLE_EQ(stockOf("A"), 9);
         ASSERT_TRUE(QDir(jobFilePath()).removeRecursively());
 
@@ -614,12 +608,8 @@ TEST_F(JobExecute, AnIncompleteLastLineStaysUntouched)
     writeJobBytes(first + second.left(40));
     ImportStockFile();
     ASSERT_NE(Form1::instance(), nullptr);
-    Form1::afterWithdrawalCommitted = [] {
-        ASSERT_TRUE(QFile::remove(jobFilePath()));
-        ASSERT_TRUE(QDir().mkpath(jobFilePath() + "/held"));
-    };
     boxes.clear();
-    ASSERT_TRUE(pressButton(Form1::instance(), "XPButton1"));
+    ASSERT_NO_FATAL_FAILURE(executeWithTheFileStepFailing());
     EXPECT_DOUBLE_EQ(stockOf("A"), 8);
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_TRUE(boxes.shown()[0].text.contains("δεν ενημερώθηκε"));
