@@ -95,6 +95,12 @@ QString invisibleCharacterReason()
     return QStringLiteral("ο κωδικός έχει χαρακτήρα ελέγχου ή αόρατο χαρακτήρα");
 }
 
+QString unreadableQuantityReason(const QString& text)
+{
+    return conv::exceedsSingle(text) ? QStringLiteral("η ποσότητα είναι πολύ μεγάλη")
+                                     : QStringLiteral("η ποσότητα δεν είναι αριθμός");
+}
+
 void openByCode(db::Recordset& rs, db::Connection& connection, const QString& code)
 {
     static const QString viaFoldedCodes = QStringLiteral(

@@ -77,6 +77,9 @@ QString trimCode(const QString& code);
 bool hasInvisibleCharacter(const QString& code);
 // Why such a code is refused, for the reports of the windows that refuse it.
 QString invisibleCharacterReason();
+// Why a quantity's text gives no quantity (too large a number, or no number), for the same
+// reports.
+QString unreadableQuantityReason(const QString& text);
 
 // Opens rs on the materials whose code equals a code (trimCode) without regard to letter case,
 // through the folded codes (the file's own, or the connection's temporary copy of them where

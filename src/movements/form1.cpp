@@ -281,8 +281,7 @@ void Form1::analyseLine(const QString& line, int number)
     const QString quantityField = conv::mid(line, kQuantityAt, kQuantityWidth);
     const auto quantity = conv::parseSingle(quantityField);
     if (!quantity) {
-        skipped_.push_back({number, conv::exceedsSingle(quantityField) ? "η ποσότητα είναι πολύ μεγάλη"
-                                                                       : "η ποσότητα δεν είναι αριθμός"});
+        skipped_.push_back({number, material::unreadableQuantityReason(quantityField)});
         return;
     }
     const auto kind = parseKind(conv::mid(line, kKindAt, kKindWidth));

@@ -81,8 +81,7 @@ std::optional<float> quantityIn(const QString& text, QString& fault)
     if (const std::optional<float> quantity = conv::parseSingle(text))
         return *quantity == 0 ? 0.0f : *quantity;
     if (fault.isEmpty() && !conv::trimBlanks(text).isEmpty())
-        fault = conv::exceedsSingle(text) ? QStringLiteral("η ποσότητα είναι πολύ μεγάλη")
-                                          : QStringLiteral("η ποσότητα δεν είναι αριθμός");
+        fault = material::unreadableQuantityReason(text);
     return std::nullopt;
 }
 
