@@ -430,14 +430,14 @@ int Form3::orderOfColumn(int col)
 void Form3::MSFlexGrid1_KeyDown(int keyCode, int shift)
 {
     FlexGrid* grid = MSFlexGrid1;
-    constexpr int kReturn = 13, kSpace = 32, kF2 = 113, kCtrl = 2;
+    constexpr int kSpace = 32, kCtrl = 2;
     if (keyCode == kSpace && shift == kCtrl) {
         const int order = orderOfColumn(grid->Col());
         markSortColumn(order);
         FillMaterialsGrid(order);
     } else if (keyCode == kSpace && shift == 0 && grid->Col() == ColCheck) {
         toggleCheckFlag(grid->Row());
-    } else if ((keyCode == kReturn || keyCode == kF2) && shift == 0) {
+    } else if (FlexGrid::opensCellEditor(keyCode, shift)) {
         Command2_Click();
     }
 }

@@ -275,8 +275,7 @@ void Form8::MSFlexGrid1_MouseDown(int /*button*/, int /*shift*/, int x, int /*y*
 // Return or F2 on a proposal opens the editor a click opens.
 void Form8::MSFlexGrid1_KeyDown(int keyCode, int shift)
 {
-    constexpr int kReturn = 13, kF2 = 113;
-    if ((keyCode == kReturn || keyCode == kF2) && shift == 0 && MSFlexGrid1->Col() == ColOrder)
+    if (FlexGrid::opensCellEditor(keyCode, shift) && MSFlexGrid1->Col() == ColOrder)
         editProposal();
 }
 

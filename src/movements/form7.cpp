@@ -266,8 +266,7 @@ void Form7::MSFlexGrid5_Click()
 // Return or F2 on an order quantity opens the editor a click opens.
 void Form7::MSFlexGrid5_KeyDown(int keyCode, int shift)
 {
-    constexpr int kF2 = 113;
-    if ((keyCode != kKeyEnter && keyCode != kF2) || shift != 0 || MSFlexGrid5->Col() != ColOrder)
+    if (!FlexGrid::opensCellEditor(keyCode, shift) || MSFlexGrid5->Col() != ColOrder)
         return;
     MSFlexGrid5_Click();
     // The key's release reaches the editor that it opened: it is no key typed there.

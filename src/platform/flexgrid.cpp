@@ -1177,3 +1177,9 @@ void FlexGrid::wheelEvent(QWheelEvent* event)
 {
     event->ignore();
 }
+
+bool FlexGrid::opensCellEditor(int keyCode, int shift)
+{
+    constexpr int kReturn = 13, kF2 = 113;
+    return (keyCode == kReturn || keyCode == kF2) && shift == 0;
+}

@@ -18,6 +18,10 @@ public:
     explicit FlexGrid(QWidget* parent = nullptr);
     ~FlexGrid() override;
 
+    // Whether a key that KeyDown reports asks for the current cell's editor, as in list
+    // programs: Return or F2, without Shift, Ctrl or Alt.
+    static bool opensCellEditor(int keyCode, int shift);
+
     // Size: lowering Rows drops the last rows, raising it appends empty rows.
     int Rows() const;
     void setRows(int rows);
